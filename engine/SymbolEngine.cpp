@@ -1,0 +1,289 @@
+#include "engine/SymbolEngine.h"
+
+#include "engine/SymbolList.h"
+#include "values/Text.h"
+
+namespace tallyline {
+
+namespace {
+
+constexpr std::int32_t kMaxNestedLevels = 1000;
+constexpr std::size_t kSlots = std::tuple_size_v<TokenList>;
+
+// A failure of the level's own work: a kind never set, an exit pair that does not exist, a
+// store beyond the last slot. The level that raises it traps it.
+struct LevelFault {};
+
+enum class SymbolKind { None, Exit, Break, Enter, Non };
+
+void Store(std::vector<Value>& tokens, Value value) {
+    if (tokens.size() >= kSlots) throw LevelFault();
+    tokens.push_back(std::move(value));
+}
+
+}  // namespace
+
+void SymbolEngineEvents::EnumSymbols(Value&, Value&) {}
+void SymbolEngineEvents::Finalize(TokenList&, std::int32_t, Value&, bool&, Value&) {}
+
+// The three kinds of lists. The node pairs share one upper bound, EnterNodes.Upper().
+struct SymbolEngine::Lists {
+    SymbolList BreakSymbols;
+    SymbolList EnterNodes;
+    SymbolList ExitNodes;
+    SymbolList NonSymbols;
+};
+
+// How far a completed level read: in characters for the owner, in bytes for the scan.
+struct SymbolEngine::Reading {
+    std::int32_t characters = 0;
+    std::size_t bytes = 0;
+};
+
+struct SymbolEngine::Found {
+    SymbolKind kind = SymbolKind::None;
+    std::int32_t index = 0;
+    std::int32_t length = 0;  // characters
+    std::size_t bytes = 0;
+};
+
+// Holds one level open: counts it, lends it the token storage of its depth, and empties that
+// storage again however the level ends.
+class SymbolEngine::OpenLevel {
+public:
+    explicit OpenLevel(SymbolEngine& engine) : engine_(engine) {
+        const auto depth = static_cast<std::size_t>(engine_.openLevels_++);
+        if (engine_.levelTokens_.size() <= depth) engine_.levelTokens_.emplace_back();
+        tokens_ = &engine_.levelTokens_[depth];
+    }
+    ~OpenLevel() {
+        tokens_->clear();
+        if (--engine_.openLevels_ == 0) engine_.retired_.clear();
+    }
+    OpenLevel(const OpenLevel&) = delete;
+    OpenLevel& operator=(const OpenLevel&) = delete;
+    std::vector<Value>& tokens() { return *tokens_; }
+
+private:
+    SymbolEngine& engine_;
+    std::vector<Value>* tokens_;
+};
+
+// Lends a 512-slot list for one Finalize and leaves it all Empty afterwards.
+class SymbolEngine::OpenFinalize {
+public:
+    OpenFinalize(SymbolEngine& engine, std::size_t used) : engine_(engine), used_(used) {
+        const auto depth = static_cast<std::size_t>(engine_.openFinalizes_++);
+        if (engine_.finalLists_.size() <= depth) {
+            engine_.finalLists_.push_back(std::make_unique<TokenList>());
+        }
+        list_ = engine_.finalLists_[depth].get();
+    }
+    ~OpenFinalize() {
+        const std::size_t end = engine_.owner_->LeavesSpareSlotsEmpty() ? used_ : kSlots;
+        for (std::size_t s = 0; s < end; ++s) {
+            if (!(*list_)[s].IsEmpty()) (*list_)[s] = Value();
+        }
+        --engine_.openFinalizes_;
+    }
+    OpenFinalize(const OpenFinalize&) = delete;
+    OpenFinalize& operator=(const OpenFinalize&) = delete;
+    TokenList& list() { return *list_; }
+
+private:
+    SymbolEngine& engine_;
+    std::size_t used_;
+    TokenList* list_;
+};
+
+SymbolEngine::SymbolEngine(SymbolEngineEvents* owner)
+    : owner_(owner), lists_(std::make_unique<Lists>()) {}
+
+SymbolEngine::~SymbolEngine() = default;
+
+SymbolEngine::Lists& SymbolEngine::WritableLists() {
+    // A resolution in progress keeps reading the lists it started with; it gets a fresh copy
+    // to change, and the old one lives on until the last open level closes.
+    if (openLevels_ > 0) {
+        auto fresh = std::make_unique<Lists>(*lists_);
+        retired_.push_back(std::move(lists_));
+        lists_ = std::move(fresh);
+    }
+    return *lists_;
+}
+
+void SymbolEngine::SetBreakSymbols(const std::vector<std::string>& UserDefinedSymbols) {
+    WritableLists().BreakSymbols.Assign(UserDefinedSymbols);
+}
+
+bool SymbolEngine::SetNodeSymbols(const std::vector<std::string>& UserDefinedEnterNode,
+                                  const std::vector<std::string>& UserDefinedExitNode) {
+    if (UserDefinedEnterNode.size() != UserDefinedExitNode.size()) return false;
+    try {
+        Lists& lists = WritableLists();
+        lists.EnterNodes.Assign(UserDefinedEnterNode);
+        lists.ExitNodes.Assign(UserDefinedExitNode);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void SymbolEngine::SetNonSymbols(const std::vector<std::string>& UserDefinedNonSymbols) {
+    WritableLists().NonSymbols.Assign(UserDefinedNonSymbols);
+}
+
+Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded,
+                                       bool& IsError, std::int32_t ExitNodeIndex,
+                                       Value& ParentSymbol) {
+    const Lists* const outer = active_;  // set when an event handler resolves again
+    active_ = lists_.get();
+    Reading readed{SymbolReaded, 0};
+    Value result = ResolveLevel(Expression, readed, IsError, ExitNodeIndex, ParentSymbol);
+    SymbolReaded = readed.characters;
+    active_ = outer;
+    return result;
+}
+
+bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
+                            std::int32_t length, bool ascii) {
+    if (symbol.empty() || at >= text.size() || symbol.size() > text.size() - at) return false;
+    if (!EqualIgnoringCase(text.substr(at, symbol.size()), symbol)) return false;
+    // Equal bytes are equal characters unless the text's character at the symbol's end runs
+    // on past it, which only a symbol with non-ASCII bytes can meet.
+    return ascii || BytesOfChars(text, at, length) == symbol.size();
+}
+
+SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t at,
+                                             std::int32_t ExitNodeIndex) const {
+    const Lists& lists = *active_;
+    if (ExitNodeIndex != -1) {
+        const SymbolList& exits = lists.ExitNodes;
+        if (!exits.IsSet() || ExitNodeIndex < 0 || ExitNodeIndex > exits.Upper()) {
+            throw LevelFault();
+        }
+        const std::string& exit = exits.Text(ExitNodeIndex);
+        if (SymbolAt(text, at, exit, exits.Length(ExitNodeIndex), exits.IsAscii(ExitNodeIndex))) {
+            return {SymbolKind::Exit, ExitNodeIndex, exits.Length(ExitNodeIndex), exit.size()};
+        }
+    }
+    const std::pair<const SymbolList*, SymbolKind> kinds[] = {
+        {&lists.BreakSymbols, SymbolKind::Break},
+        {&lists.EnterNodes, SymbolKind::Enter},
+        {&lists.NonSymbols, SymbolKind::Non},
+    };
+    for (const auto& [list, kind] : kinds) {
+        if (!list->IsSet()) throw LevelFault();
+        if (at >= text.size()) continue;
+        for (const std::int32_t k : list->StartingWith(static_cast<unsigned char>(text[at]))) {
+            if (SymbolAt(text, at, list->Text(k), list->Length(k), list->IsAscii(k))) {
+                return {kind, k, list->Length(k), list->Text(k).size()};
+            }
+        }
+    }
+    return {};
+}
+
+void SymbolEngine::StoreOperand(std::vector<Value>& tokens, std::string_view operand,
+                                Value& ParentSymbol) {
+    Store(tokens, Value(std::string(operand)));
+    if (owner_) owner_->EnumSymbols(tokens.back(), ParentSymbol);
+}
+
+void SymbolEngine::Complete(std::vector<Value>& tokens, Value& result, bool& IsError,
+                            Value& ParentSymbol) {
+    IsError = false;
+    if (!owner_) return;
+    OpenFinalize finalize(*this, tokens.size());
+    TokenList& list = finalize.list();
+    for (std::size_t s = 0; s < tokens.size(); ++s) list[s] = std::move(tokens[s]);
+    owner_->Finalize(list, static_cast<std::int32_t>(tokens.size()), result, IsError,
+                     ParentSymbol);
+}
+
+// Scans one level left to right. At each position the exit symbol of this level (if nested),
+// then the break, enter and non-symbols are tested in list order; the first found decides.
+// Characters where none stands collect into the pending operand text.
+Value SymbolEngine::ResolveLevel(std::string_view text, Reading& readed, bool& IsError,
+                                 std::int32_t ExitNodeIndex, Value& ParentSymbol) {
+    if (openLevels_ > kMaxNestedLevels) {
+        IsError = true;
+        return Value();
+    }
+    OpenLevel level(*this);
+    std::vector<Value>& tokens = level.tokens();
+    Value result;
+    Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
+    Reading consumed;
+    std::int32_t j = 1;   // scan position in characters, 1-based
+    std::size_t at = 0;   // the same position as a byte offset
+    try {
+        for (;;) {
+            const std::int32_t p = j;  // nothing is pending
+            const std::size_t pendingAt = at;
+            for (;;) {
+                const Found found = FindSymbol(text, at, ExitNodeIndex);
+                const std::string_view pending = text.substr(pendingAt, at - pendingAt);
+                const bool hasPending = p < j;
+                if (found.kind == SymbolKind::Exit) {
+                    if (hasPending) StoreOperand(tokens, pending, ParentSymbol);
+                    Complete(tokens, result, IsError, ParentSymbol);
+                    readed = {j + found.length - 1, at + found.bytes};
+                    return result;
+                }
+                if (found.kind == SymbolKind::Break) {
+                    if (hasPending) StoreOperand(tokens, pending, ParentSymbol);
+                    Store(tokens, Value(active_->BreakSymbols.Text(found.index)));
+                    j += found.length;
+                    at += found.bytes;
+                    break;
+                }
+                if (found.kind == SymbolKind::Enter) {
+                    if (hasPending) Store(tokens, Value(std::string(pending)));
+                    j += found.length;
+                    at += found.bytes;
+                    if (!tokens.empty()) parentHolder = tokens.back();
+                    Value node =
+                        ResolveLevel(text.substr(at), consumed, IsError, found.index, parentHolder);
+                    if (tokens.size() >= kSlots) throw LevelFault();
+                    if (IsError) return Value();
+                    if (!tokens.empty()) tokens.back() = parentHolder;
+                    if (!node.IsEmpty()) tokens.push_back(std::move(node));
+                    j += consumed.characters;
+                    at += consumed.bytes;
+                    break;
+                }
+                if (found.kind == SymbolKind::Non) {
+                    if (hasPending) StoreOperand(tokens, pending, ParentSymbol);
+                    j += found.length;
+                    at += found.bytes;
+                    break;
+                }
+                // No symbol here. j >= n means this is the last character or past the end.
+                const std::size_t bytes = CharBytes(text, at);
+                if (ExitNodeIndex != -1 && at + bytes >= text.size()) {
+                    IsError = true;  // the node's text ends without its exit symbol
+                    return Value();
+                }
+                if (bytes > 0 && at + bytes == text.size()) {  // j == n: the last character
+                    StoreOperand(tokens, text.substr(pendingAt), ParentSymbol);
+                    Complete(tokens, result, IsError, ParentSymbol);
+                    readed = {j, text.size()};
+                    return result;
+                }
+                ++j;
+                if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
+                    Complete(tokens, result, IsError, ParentSymbol);
+                    readed = {j, text.size()};
+                    return result;
+                }
+                at += bytes;  // the character joins the pending text
+            }
+        }
+    } catch (...) {
+        IsError = true;
+        return Value();
+    }
+}
+
+}  // namespace tallyline

@@ -1,0 +1,49 @@
+#include "engine/SymbolList.h"
+
+#include <algorithm>
+
+#include "values/Text.h"
+
+namespace tallyline {
+
+void SymbolList::Assign(const std::vector<std::string>& texts) {
+    // Build everything in locals first so that the list is replaced in one piece.
+    std::vector<std::string> copy = texts;
+    std::vector<std::int32_t> lengths(copy.size(), 0);
+    std::vector<char> ascii(copy.size(), 0);
+    for (std::size_t k = 0; k < copy.size(); ++k) {
+        lengths[k] = tallyline::Length(copy[k]);
+        ascii[k] = std::all_of(copy[k].begin(), copy[k].end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+    std::array<std::uint32_t, 257> start{};
+    for (const std::string& text : copy) {
+        if (!text.empty()) ++start[FoldCase(static_cast<unsigned char>(text[0])) + 1u];
+    }
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<std::int32_t> byFirst(start[256]);
+    std::array<std::uint32_t, 256> next{};
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (std::size_t k = 0; k < copy.size(); ++k) {
+        if (copy[k].empty()) continue;
+        byFirst[next[FoldCase(static_cast<unsigned char>(copy[k][0]))]++] =
+            static_cast<std::int32_t>(k);
+    }
+
+    texts_ = std::move(copy);
+    lengths_ = std::move(lengths);
+    ascii_ = std::move(ascii);
+    upper_ = static_cast<std::int32_t>(texts_.size()) - 1;
+    byFirst_ = std::move(byFirst);
+    firstStart_ = start;
+    isSet_ = true;
+}
+
+std::span<const std::int32_t> SymbolList::StartingWith(unsigned char byte) const {
+    const unsigned char key = FoldCase(byte);
+    return std::span<const std::int32_t>(byFirst_.data() + firstStart_[key],
+                                         firstStart_[key + 1u] - firstStart_[key]);
+}
+
+}  // namespace tallyline

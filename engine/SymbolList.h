@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tallyline {
+
+// One kind of the engine's symbol lists: its own copy of the owner's texts, the length of each
+// entry in characters and the index of its last entry. Before the first Assign the list is
+// unset: it has no entries, its upper bound is 0, and the engine fails any test of it.
+class SymbolList {
+public:
+    // Replaces the list with a copy of texts, measuring every entry once. An empty entry keeps
+    // its index but never matches anywhere.
+    void Assign(const std::vector<std::string>& texts);
+
+    bool IsSet() const { return isSet_; }
+    std::int32_t Upper() const { return upper_; }
+    const std::string& Text(std::int32_t k) const { return texts_[static_cast<std::size_t>(k)]; }
+    std::int32_t Length(std::int32_t k) const { return lengths_[static_cast<std::size_t>(k)]; }
+    // Whether entry k is plain ASCII, so that a byte-wise match is a character-wise match.
+    bool IsAscii(std::int32_t k) const { return ascii_[static_cast<std::size_t>(k)] != 0; }
+
+    // The entries that can begin with this byte (A-Z equal to a-z), in list order.
+    std::span<const std::int32_t> StartingWith(unsigned char byte) const;
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<std::int32_t> lengths_;
+    std::vector<char> ascii_;
+    std::int32_t upper_ = 0;
+    bool isSet_ = false;
+    // Entries grouped by folded first byte: byFirst_[firstStart_[b] .. firstStart_[b + 1]).
+    std::vector<std::int32_t> byFirst_;
+    std::array<std::uint32_t, 257> firstStart_{};
+};
+
+}  // namespace tallyline

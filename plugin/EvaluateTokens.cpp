@@ -1,0 +1,232 @@
+#include "plugin/EvaluateTokens.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "plugin/SymbolTable.h"
+#include "values/NumberText.h"
+#include "values/Operations.h"
+#include "values/Text.h"
+#include "values/ValueFault.h"
+
+namespace tallyline::math {
+
+namespace {
+
+// The six passes rewrite the list in place, each from slot 0 up, and return the number of
+// tokens they leave. Any failure throws ValueFault.
+
+constexpr std::int32_t kSlots = static_cast<std::int32_t>(std::tuple_size_v<TokenList>);
+
+// The symbol table index of a Text token, or -1.
+std::int32_t SymbolIndex(const Value& token) {
+    if (token.kind() != Value::Kind::Text) return -1;
+    const std::string& text = token.text();
+    if (text.empty() || text.size() > 3) return -1;
+    for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
+        if (EqualIgnoringCase(text, SymbolTable[k])) return static_cast<std::int32_t>(k);
+    }
+    return -1;
+}
+
+bool IsOneOf(std::int32_t index, std::initializer_list<Symbol> symbols) {
+    return std::find(symbols.begin(), symbols.end(), index) != symbols.end();
+}
+
+bool IsInfix(std::int32_t index) {
+    return (index >= kTimes && index <= kXor) || index == kEqv || index == kImp;
+}
+
+// The token's number when it passes the numeric test.
+std::optional<double> NumberIn(const Value& token) {
+    switch (token.kind()) {
+        case Value::Kind::Double:
+            return token.number();
+        case Value::Kind::Int32:
+            return token.integer();
+        case Value::Kind::Text:
+            return ParseNumber(token.text());
+        case Value::Kind::Empty:
+            break;
+    }
+    return std::nullopt;
+}
+
+void MoveDown(TokenList& t, std::int32_t to, std::int32_t from) {
+    if (to != from) t[static_cast<std::size_t>(to)] = std::move(t[static_cast<std::size_t>(from)]);
+}
+
+Value& At(TokenList& t, std::int32_t slot) {
+    if (slot < 0 || slot >= kSlots) throw ValueFault();
+    return t[static_cast<std::size_t>(slot)];
+}
+
+// Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
+// that no two numbers stand side by side, and turns operand texts into Doubles.
+std::int32_t FoldSigns(TokenList& t, std::int32_t count) {
+    std::int32_t w = 0;
+    double sign = 1.0;
+    std::optional<double> next = count > 0 ? NumberIn(t[0]) : std::nullopt;
+    for (std::int32_t r = 0; r < count; ++r) {
+        const bool last = r == count - 1;
+        const std::optional<double> current = next;
+        next = last ? std::nullopt : NumberIn(t[static_cast<std::size_t>(r + 1)]);
+        if (current && next) throw ValueFault();
+        const Value& token = t[static_cast<std::size_t>(r)];
+        const std::int32_t symbol = SymbolIndex(token);
+        if (symbol == kPlus || symbol == kMinus) {
+            if (last) throw ValueFault();
+            if (symbol == kMinus) sign = -sign;
+            continue;
+        }
+        if (IsInfix(symbol)) {
+            if (r == 0 || last) throw ValueFault();
+            MoveDown(t, w++, r);
+            sign = 1.0;
+            continue;
+        }
+        if (token.kind() == Value::Kind::Text && !current) throw ValueFault();
+        const double operand = current ? *current : ToNumber(token);
+        t[static_cast<std::size_t>(w++)] = Value(operand * sign);
+        sign = 1.0;
+    }
+    return w;
+}
+
+// Passes 2, 3 and 5: value {op value}, grouped from the left. The value kept last is the left
+// operand, so a chain of one pass's operators folds from left to right.
+template <typename Apply>
+std::int32_t ApplyInfix(TokenList& t, std::int32_t count, std::initializer_list<Symbol> ops,
+                        Apply apply) {
+    std::int32_t w = 0;
+    for (std::int32_t r = 0; r < count;) {
+        const std::int32_t symbol = SymbolIndex(t[static_cast<std::size_t>(r)]);
+        if (symbol >= 0 && IsOneOf(symbol, ops)) {
+            if (r + 1 >= count) throw ValueFault();
+            Value& left = At(t, w - 1);
+            left = apply(symbol, left, t[static_cast<std::size_t>(r + 1)]);
+            r += 2;
+        } else {
+            MoveDown(t, w++, r++);
+        }
+    }
+    return w;
+}
+
+Value ApplyPower(std::int32_t, const Value& base, const Value& exponent) {
+    // A negative base keeps its sign outside the power: -(|b| ^ e).
+    if (LessThan(base, Value(std::int32_t{0}))) return Negate(Power(Abs(base), exponent));
+    return Power(base, exponent);
+}
+
+Value ApplyProduct(std::int32_t symbol, const Value& left, const Value& right) {
+    return symbol == kDivide ? Divide(left, right) : Multiply(left, right);
+}
+
+Value ApplyWord(std::int32_t symbol, const Value& left, const Value& right) {
+    switch (symbol) {
+        case kAnd:
+            return And(left, right);
+        case kOr:
+            return Or(left, right);
+        case kMod:
+            return Mod(left, right);
+        case kXor:
+            return Xor(left, right);
+        case kEqv:
+            return Eqv(left, right);
+        default:
+            return Imp(left, right);
+    }
+}
+
+// Pass 4: sum {word sum}. Each run of adjacent Doubles becomes its sum; an empty run (before,
+// between or after word operators) becomes 0. Returns 2n + 1 for n word operators.
+std::int32_t AddRuns(TokenList& t, std::int32_t count) {
+    if (count <= 1) return count;
+    // Collapse each run onto its first slot; the list only shrinks here.
+    std::int32_t w = 0;
+    std::int32_t operators = 0;
+    bool inRun = false;
+    for (std::int32_t r = 0; r < count; ++r) {
+        Value& token = t[static_cast<std::size_t>(r)];
+        if (token.kind() == Value::Kind::Double) {
+            if (inRun) {
+                Value& sum = t[static_cast<std::size_t>(w - 1)];
+                sum = Add(sum, token);
+            } else {
+                t[static_cast<std::size_t>(w++)] = Add(Value(0.0), token);
+                inRun = true;
+            }
+        } else {
+            MoveDown(t, w++, r);
+            ++operators;
+            inRun = false;
+        }
+    }
+    const std::int32_t length = 2 * operators + 1;
+    if (length > kSlots) throw ValueFault();
+    // Spread right to left into s0 t1 s1 ... tn sn, filling empty runs with 0. The output is
+    // the input with zeros inserted, so no unread slot is overwritten.
+    std::int32_t from = w - 1;
+    for (std::int32_t to = length - 1; to >= 0; --to) {
+        const bool sumSlot = to % 2 == 0;
+        if (sumSlot && !(from >= 0 && t[static_cast<std::size_t>(from)].kind() ==
+                                          Value::Kind::Double)) {
+            t[static_cast<std::size_t>(to)] = Value(0.0);
+            continue;
+        }
+        MoveDown(t, to, from--);
+    }
+    return length;
+}
+
+// Pass 6: the sum of what is left, as a Double; 0 for an empty list.
+double Total(TokenList& t, std::int32_t count) {
+    Value total(0.0);
+    for (std::int32_t r = 0; r < count; ++r) {
+        total = Value(ToNumber(Add(total, t[static_cast<std::size_t>(r)])));
+    }
+    return total.number();
+}
+
+// Empties, however the evaluation ends, the slots above the incoming tokens that pass 4 may
+// have filled, so the engine need not sweep the list.
+class SpareSlots {
+public:
+    SpareSlots(TokenList& t, std::int32_t count) : t_(t), from_(std::max(count, 0)) {}
+    ~SpareSlots() {
+        for (std::int32_t s = from_; s < high_; ++s) t_[static_cast<std::size_t>(s)] = Value();
+    }
+    void Used(std::int32_t count) { high_ = std::max(high_, count); }
+
+private:
+    TokenList& t_;
+    std::int32_t from_;
+    std::int32_t high_ = 0;
+};
+
+}  // namespace
+
+Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError) {
+    TokenList& t = SymbolReferences;
+    SpareSlots spare(t, TotalCount);
+    try {
+        if (TotalCount > kSlots) throw ValueFault();
+        std::int32_t count = FoldSigns(t, TotalCount);
+        count = ApplyInfix(t, count, {kPower}, ApplyPower);
+        count = ApplyInfix(t, count, {kDivide, kTimes}, ApplyProduct);
+        count = AddRuns(t, count);
+        spare.Used(count);
+        count = ApplyInfix(t, count, {kAnd, kOr, kMod, kXor, kEqv, kImp}, ApplyWord);
+        const double total = Total(t, count);
+        ReportError = false;
+        return Value(total);
+    } catch (const ValueFault&) {
+        ReportError = true;
+        return Value();
+    }
+}
+
+}  // namespace tallyline::math

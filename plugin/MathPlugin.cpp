@@ -1,0 +1,106 @@
+#include "plugin/MathPlugin.h"
+
+#include <string>
+#include <vector>
+
+#include "plugin/EvaluateTokens.h"
+#include "plugin/SymbolTable.h"
+#include "values/Operations.h"
+#include "values/Text.h"
+
+namespace tallyline {
+
+using namespace math;
+
+namespace {
+
+// The index of the function that ParentSymbol names (SQR to SGN), or -1. A value that is
+// not a Text never names one.
+std::int32_t FunctionNamed(const Value& parent) {
+    if (parent.kind() != Value::Kind::Text) return -1;
+    for (std::int32_t k = kSqr; k <= kSgn; ++k) {
+        if (EqualIgnoringCase(parent.text(), SymbolTable[static_cast<std::size_t>(k)])) return k;
+    }
+    return -1;
+}
+
+double ApplyFunction(std::int32_t function, double x) {
+    switch (function) {
+        case kSqr:
+            return Sqr(x);
+        case kTan:
+            return Tan(x);
+        case kAtn:
+            return Atn(x);
+        case kSin:
+            return Sin(x);
+        case kCos:
+            return Cos(x);
+        case kExp:
+            return Exp(x);
+        default:
+            return Log(x);
+    }
+}
+
+}  // namespace
+
+MathPlugin::MathPlugin() : SY(this) {
+    const std::vector<std::string> enterNodes{"("};
+    const std::vector<std::string> exitNodes{")"};
+    const std::vector<std::string> nonSymbols{"\t", "\r\n", " "};
+    SY.SetNonSymbols(nonSymbols);
+    SY.SetBreakSymbols(std::vector<std::string>(SymbolTable.begin(), SymbolTable.end()));
+    SY.SetNodeSymbols(enterNodes, exitNodes);
+}
+
+Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError) {
+    std::int32_t symbolReaded = 0;
+    Value parentSymbol;
+    return SY.ExpressionResolver(Expression, symbolReaded, IsError, -1, parentSymbol);
+}
+
+void MathPlugin::Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
+                          Value& ExpressionResult, bool& ReportError, Value& ParentSymbol) {
+    SY_Finalize(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);
+}
+
+Value MathPlugin::EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount,
+                                 bool& ReportError) {
+    return math::EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+}
+
+// One completed level. A function named in front of its bracket takes the level's value as
+// its argument and replaces the name in ParentSymbol; otherwise the level's value is its
+// result. A number in front of a bracket is rejected.
+void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
+                             Value& ExpressionResult, bool& ReportError, Value& ParentSymbol) {
+    try {
+        const std::int32_t function = FunctionNamed(ParentSymbol);
+        if (function >= kSqr && function <= kLog) {
+            const double x = ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError));
+            ParentSymbol = Value(ApplyFunction(function, x));
+            return;
+        }
+        if (function == kAbs) {
+            // Through text, so the value keeps only the digits that ToText writes.
+            const Value value = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+            ParentSymbol = Value(ToNumber(Value(ToText(Abs(value)))));
+            return;
+        }
+        if (function == kSgn) {
+            const double x = ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError));
+            ParentSymbol = Value(Sgn(x));
+            return;
+        }
+        if (NotEqualEmpty(ParentSymbol) && IsNumeric(ParentSymbol)) {
+            ReportError = true;
+            return;
+        }
+        ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+    } catch (...) {
+        ReportError = true;
+    }
+}
+
+}  // namespace tallyline

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs, on Debian 12, every package that building, running and testing Tallyline needs.
+# Only missing packages are installed; run as root or with sudo available.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake make pkg-config
+  # core tests, benchmark and fuzzing
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the window
+  qt6-base-dev libxcb1-dev fonts-liberation desktop-file-utils
+  # window tests in a real X server
+  xvfb openbox xdotool xclip x11-utils x11-apps imagemagick
+  # a German locale, to check that the decimal point never follows the locale
+  locales
+)
+# The side-by-side benchmark also needs the peers; pass --bench to install them.
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(libmuparser-dev libfparser-dev time)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen >/dev/null
+fi

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the whole test suite on a fresh Debian 12 machine: installs what is missing, builds
+# Tallyline normally and with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every
+# test of both builds. The window tests start and stop their own X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+echo "== normal build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (address, undefined)"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTALLYLINE_SANITIZE=ON \
+  -DTALLYLINE_WINDOW=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+if [[ -x "$root/scripts/fuzz.sh" ]]; then
+  echo "== bounded fuzzing"
+  bash "$root/scripts/fuzz.sh"
+fi

@@ -1,0 +1,499 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/RecordingOwner.h"
+#include "engine/SymbolEngine.h"
+
+namespace tallyline::testing {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// One resolution's outcome, as the caller sees it.
+struct Outcome {
+    Value result;
+    bool isError = false;
+    std::int32_t readed = -99;  // -99: not written
+};
+
+class Resolver : public ::testing::Test {
+protected:
+    RecordingOwner owner;
+    SymbolEngine engine{&owner};
+
+    Outcome Resolve(std::string_view text, std::int32_t exitNodeIndex = -1) {
+        Outcome outcome;
+        outcome.isError = exitNodeIndex == 12345;  // never read by the engine
+        Value parent;
+        outcome.result =
+            engine.ExpressionResolver(text, outcome.readed, outcome.isError, exitNodeIndex, parent);
+        return outcome;
+    }
+};
+
+TEST_F(Resolver, WorkedExampleReportsEveryLevelInnermostFirst) {
+    UseCalculatorLists(engine);
+    const double root20 = std::sqrt(20.0);
+    std::vector<std::int32_t> nestedReaded;
+    owner.onFinalize = [&](TokenList&, std::int32_t, Value& result, bool&, Value& parent) {
+        // Like the calculator: SQR(...) collapses into its name's slot; other levels yield a value.
+        if (parent.kind() == Value::Kind::Text && parent.text() == "SQR") {
+            parent = Value(root20);
+        } else {
+            result = Value("L" + std::to_string(owner.finalizes));
+        }
+    };
+    const Outcome outcome = Resolve("2*12-(-19*4*sqr(32-12))");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(Show(outcome.result), "L3");
+    EXPECT_EQ(outcome.readed, 25);  // the scan position past the end
+    const std::string root = "#" + ToText(Value(root20));
+    EXPECT_EQ(owner.log, (Log{
+                             "enum 2 ^ ()",
+                             "enum 12 ^ ()",
+                             "enum 19 ^ -",
+                             "enum 4 ^ -",
+                             "enum 32 ^ SQR",
+                             "enum 12 ^ SQR",
+                             "final 32|-|12 ^ SQR",
+                             "final -|19|*|4|*|" + root + " ^ -",
+                             "final 2|*|12|-|L2 ^ ()",
+                         }));
+    EXPECT_TRUE(owner.spareSlotsEmpty);
+}
+
+// Cases with the calculator's lists and the default owner, which writes R1, R2, ... as the
+// result of each level.
+struct Case {
+    const char* name;
+    std::string text;
+    Log log;
+    bool isError;
+    std::int32_t readed;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CalculatorListsCase : public Resolver, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(CalculatorListsCase, GivesTheseEvents) {
+    UseCalculatorLists(engine);
+    const Case& c = GetParam();
+    const Outcome outcome = Resolve(c.text);
+    EXPECT_EQ(owner.log, c.log);
+    EXPECT_EQ(outcome.isError, c.isError);
+    EXPECT_EQ(outcome.readed, c.readed);
+    if (c.isError) {
+        EXPECT_TRUE(outcome.result.IsEmpty());
+    }
+    EXPECT_TRUE(owner.spareSlotsEmpty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resolver, CalculatorListsCase,
+    ::testing::Values(
+        Case{"Empty", "", {"final  ^ ()"}, false, 2},
+        Case{"OnlyBlanks", "  \t ", {"final  ^ ()"}, false, 6},
+        Case{"ExitAtTopLevelIsText", "2)", {"enum 2) ^ ()", "final 2) ^ ()"}, false, 2},
+        Case{"UnclosedNodeFailsSilently", "(2", {}, true, -99},
+        Case{"LoneEnterFails", "(", {}, true, -99},
+        Case{"EmptyNode", "()", {"final  ^ ()", "final R1 ^ ()"}, false, 4},
+        Case{"OperandBeforeNodeIsItsParent",
+             "2(3)",
+             {"enum 3 ^ 2", "final 3 ^ 2", "final 2|R1 ^ ()"},
+             false,
+             6},
+        Case{"SecondNodeParentIsFirstResult",
+             "(1)(2)",
+             {"enum 1 ^ ()", "final 1 ^ ()", "enum 2 ^ R1", "final 2 ^ R1",
+              "final R1|R2 ^ ()"},
+             false,
+             8},
+        Case{"BlankBeforeBracketIsSkipped",
+             "sqr (16)",
+             {"enum 16 ^ SQR", "final 16 ^ SQR", "final SQR|R1 ^ ()"},
+             false,
+             10},
+        Case{"TrailingOperatorPassesOn", "2+", {"enum 2 ^ ()", "final 2|+ ^ ()"}, false, 4},
+        Case{"NoNumberSyntax",
+             "1E-5",
+             {"enum 1E ^ ()", "enum 5 ^ ()", "final 1E|-|5 ^ ()"},
+             false,
+             4},
+        Case{"SymbolsInsideWords",
+             "2AND3",
+             {"enum 2 ^ ()", "enum 3 ^ ()", "final 2|AND|3 ^ ()"},
+             false,
+             5},
+        Case{"BreakSymbolAsListedNotAsTyped",
+             "absent",
+             {"enum ent ^ ()", "final ABS|ent ^ ()"},
+             false,
+             6},
+        Case{"CrLfIsOneSeparator",
+             "2\r\n+3",
+             {"enum 2 ^ ()", "enum 3 ^ ()", "final 2|+|3 ^ ()"},
+             false,
+             5},
+        Case{"LoneCrStaysInTheOperand",
+             "2\r+3",
+             {"enum 2\r ^ ()", "enum 3 ^ ()", "final 2\r|+|3 ^ ()"},
+             false,
+             4},
+        Case{"ExitOfNodeEndsBeforeText",
+             "(1+2)3",
+             {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|+|2 ^ ()", "enum 3 ^ ()",
+              "final R1|3 ^ ()"},
+             false,
+             6},
+        Case{"SymbolCutShortByTheEndIsText",
+             "1+sq",
+             {"enum 1 ^ ()", "enum sq ^ ()", "final 1|+|sq ^ ()"},
+             false,
+             4},
+        Case{"NestedNodes",
+             "((7))",
+             {"enum 7 ^ ()", "final 7 ^ ()", "final R1 ^ ()", "final R2 ^ ()"},
+             false,
+             7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Resolver, EmptyNodeResultTakesNoSlot) {
+    UseCalculatorLists(engine);
+    owner.onFinalize = [&](TokenList&, std::int32_t, Value& result, bool&, Value& parent) {
+        if (owner.finalizes == 1) {
+            parent = Value("P");  // the node's result stays Empty
+        } else {
+            result = Value("top");
+        }
+    };
+    const Outcome outcome = Resolve("1+f(2)*3");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.log.back(), "final 1|+|P|*|3 ^ ()");
+}
+
+TEST_F(Resolver, OwnerWritesIntoAnOperandSlot) {
+    UseCalculatorLists(engine);
+    owner.onEnum = [](Value& symbol, Value&) { symbol = Value(7.5); };
+    Resolve("1+2");
+    EXPECT_EQ(owner.log.back(), "final #7.5|+|#7.5 ^ ()");
+}
+
+TEST_F(Resolver, ReportErrorInANestedLevelStopsTheEnclosingOnes) {
+    UseCalculatorLists(engine);
+    owner.onFinalize = [](TokenList&, std::int32_t, Value& result, bool& reportError, Value&) {
+        result = Value("kept");
+        reportError = true;
+    };
+    const Outcome outcome = Resolve("1+(2)+3");
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_TRUE(outcome.result.IsEmpty());
+    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()", "enum 2 ^ +", "final 2 ^ +"}));
+
+    // Directly on a nested level, the level itself still completes.
+    owner.log.clear();
+    const Outcome nested = Resolve("2)", 0);
+    EXPECT_TRUE(nested.isError);
+    EXPECT_EQ(Show(nested.result), "kept");
+    EXPECT_EQ(nested.readed, 2);
+}
+
+TEST_F(Resolver, OwnerExceptionFailsTheLevelAndNothingFollows) {
+    UseCalculatorLists(engine);
+    owner.onEnum = [](Value&, Value&) { throw std::runtime_error("owner fault"); };
+    const Outcome outcome = Resolve("(1+2)+3");
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()"}));
+}
+
+TEST_F(Resolver, CapacityIs512SlotsPerLevel) {
+    UseCalculatorLists(engine);
+    std::string full;
+    for (int k = 0; k < 256; ++k) full += "1+";
+    Outcome outcome = Resolve(full);
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.finalizes, 1);
+    EXPECT_EQ(std::count(owner.log.begin(), owner.log.end(), "enum 1 ^ ()"), 256);
+
+    owner.log.clear();
+    owner.finalizes = 0;
+    outcome = Resolve(full + "1");
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_EQ(owner.finalizes, 0);
+    EXPECT_EQ(owner.log.size(), 256u);
+
+    // Brackets split the count: each level has its own 512 slots.
+    owner.log.clear();
+    outcome = Resolve("(" + full + "1)+" + full + "1");
+    EXPECT_TRUE(outcome.isError);  // the top level needs slot 512 for its last "1"
+    outcome = Resolve("(" + full + "1)+(" + full + "1)");
+    EXPECT_TRUE(outcome.isError);
+    outcome = Resolve("(" + full.substr(2) + "1)+(" + full.substr(2) + "1)");
+    EXPECT_FALSE(outcome.isError);
+}
+
+TEST_F(Resolver, NodeResultIntoSlot512Fails) {
+    UseCalculatorLists(engine);
+    std::string full;
+    for (int k = 0; k < 256; ++k) full += "1+";
+    const Outcome outcome = Resolve(full + "(2)");
+    EXPECT_TRUE(outcome.isError);
+    // The nested level completed before its result found no slot.
+    EXPECT_EQ(owner.finalizes, 1);
+}
+
+TEST_F(Resolver, DirectNestedCalls) {
+    UseCalculatorLists(engine);
+    Outcome outcome = Resolve("1+2)3", 0);
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(outcome.readed, 4);
+    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()", "enum 2 ^ ()", "final 1|+|2 ^ ()"}));
+
+    for (const std::int32_t bad : {5, 1, -2}) {
+        owner.Clear();
+        outcome = Resolve("1+2)3", bad);
+        EXPECT_TRUE(outcome.isError) << bad;
+        EXPECT_TRUE(owner.log.empty()) << bad;
+        EXPECT_EQ(outcome.readed, -99) << bad;
+    }
+
+    // A nested level whose text ends without its exit symbol.
+    owner.Clear();
+    outcome = Resolve("1+2", 0);
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_EQ(owner.finalizes, 0);
+}
+
+TEST_F(Resolver, CountsCharactersNotBytes) {
+    UseCalculatorLists(engine);
+    Outcome outcome = Resolve("\xC3\xA9+2)3", 0);  // é is two bytes, one character
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(outcome.readed, 4);
+    EXPECT_EQ(owner.log.back(), "final \xC3\xA9|+|2 ^ ()");
+
+    // An invalid byte is one character, and a symbol after it is still found.
+    owner.log.clear();
+    outcome = Resolve("\xFF\xC3+1)", 0);
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(outcome.readed, 5);
+    EXPECT_EQ(owner.log.back(), "final \xFF\xC3|+|1 ^ ()");
+
+    // A nested level reports characters so the enclosing level resumes at the right place.
+    owner.Clear();
+    outcome = Resolve("(\xE2\x82\xAC\xE2\x82\xAC)+\xF0\x9F\x98\x80");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(outcome.readed, 6);
+    EXPECT_EQ(owner.log.back(), "final R1|+|\xF0\x9F\x98\x80 ^ ()");
+}
+
+TEST_F(Resolver, NonAsciiSymbolsMatchWholeCharacters) {
+    engine.SetNonSymbols({" "});
+    engine.SetBreakSymbols({"\xC3\x97", "\xC3"});  // × and a lone lead byte
+    engine.SetNodeSymbols({"("}, {")"});
+    Outcome outcome = Resolve("2\xC3\x97" "3");
+    EXPECT_EQ(owner.log.back(), "final 2|\xC3\x97|3 ^ ()");
+    // The lone byte symbol does not match the first byte of a longer character.
+    owner.log.clear();
+    outcome = Resolve("2\xC3\xA9" "3");
+    EXPECT_EQ(owner.log.back(), "final 2\xC3\xA9" "3 ^ ()");
+    owner.log.clear();
+    outcome = Resolve("2\xC3" "3");
+    EXPECT_EQ(owner.log.back(), "final 2|\xC3|3 ^ ()");
+}
+
+TEST_F(Resolver, FirstSymbolFoundDecidesWhateverItsLength) {
+    engine.SetNonSymbols({" "});
+    engine.SetBreakSymbols({"<", "<="});
+    engine.SetNodeSymbols({"("}, {")"});
+    Resolve("a<=b");
+    EXPECT_EQ(owner.log.back(), "final a|<|=b ^ ()");
+}
+
+TEST_F(Resolver, ExitSymbolLongerThanOneCharacter) {
+    engine.SetNonSymbols({" "});
+    engine.SetBreakSymbols({"+"});
+    EXPECT_TRUE(engine.SetNodeSymbols({"BEGIN"}, {"END"}));
+    const Outcome outcome = Resolve("1+BEGIN2+3END+4");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()", "enum 2 ^ +", "enum 3 ^ +", "final 2|+|3 ^ +",
+                              "enum 4 ^ ()", "final 1|+|R1|+|4 ^ ()"}));
+    owner.log.clear();
+    EXPECT_EQ(Resolve("2+3END+4", 0).readed, 6);
+}
+
+TEST_F(Resolver, ExitSymbolIsTestedBeforeEveryOtherSymbol) {
+    engine.SetNonSymbols({";"});
+    engine.SetBreakSymbols({"]"});
+    engine.SetNodeSymbols({"["}, {"]"});
+    Resolve("1[2]]");
+    EXPECT_EQ(owner.log, (Log{"enum 2 ^ 1", "final 2 ^ 1", "final 1|R1|] ^ ()"}));
+}
+
+TEST_F(Resolver, ExitOfAnotherPairIsOrdinaryText) {
+    engine.SetNonSymbols({" "});
+    engine.SetBreakSymbols({"+"});
+    engine.SetNodeSymbols({"(", "["}, {")", "]"});
+    Resolve("(1])");
+    EXPECT_EQ(owner.log, (Log{"enum 1] ^ ()", "final 1] ^ ()", "final R1 ^ ()"}));
+}
+
+// Each kind never set makes every resolution fail, even one without brackets.
+TEST(ResolverUnsetKinds, EveryResolutionFails) {
+    for (int missing = 0; missing < 3; ++missing) {
+        RecordingOwner owner;
+        SymbolEngine engine(&owner);
+        if (missing != 0) engine.SetNonSymbols({" "});
+        if (missing != 1) engine.SetBreakSymbols({"+"});
+        if (missing != 2) engine.SetNodeSymbols({"("}, {")"});
+        for (const char* text : {"", "2", "2+3", "+", "1 2"}) {
+            std::int32_t readed = -99;
+            bool isError = false;
+            Value parent;
+            const Value result = engine.ExpressionResolver(text, readed, isError, -1, parent);
+            EXPECT_TRUE(isError) << missing << " " << text;
+            EXPECT_TRUE(result.IsEmpty());
+            EXPECT_EQ(readed, -99);
+        }
+        EXPECT_TRUE(owner.log.empty()) << missing;
+    }
+}
+
+TEST_F(Resolver, RefusedNodePairsKeepThePreviousOnes) {
+    engine.SetNonSymbols({" "});
+    engine.SetBreakSymbols({"+"});
+    EXPECT_FALSE(engine.SetNodeSymbols({"("}, {")", "]"}));
+    EXPECT_TRUE(Resolve("1+2").isError);  // still never set
+
+    EXPECT_TRUE(engine.SetNodeSymbols({"("}, {")"}));
+    EXPECT_FALSE(engine.SetNodeSymbols({"[", "{"}, {"]"}));
+    const Outcome outcome = Resolve("(1)+[2]");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.log.back(), "final R1|+|[2] ^ ()");
+}
+
+TEST_F(Resolver, KeepsItsOwnCopyOfEachList) {
+    std::vector<std::string> non{" "}, breaks{"+"}, enter{"("}, exit{")"};
+    engine.SetNonSymbols(non);
+    engine.SetBreakSymbols(breaks);
+    engine.SetNodeSymbols(enter, exit);
+    non[0] = "+";
+    breaks[0] = "-";
+    enter[0] = "[";
+    exit[0] = "]";
+    Resolve("(1-2) +3");
+    EXPECT_EQ(owner.log.back(), "final R1|+|3 ^ ()");
+}
+
+TEST_F(Resolver, SettingAKindAgainReplacesOnlyThatKind) {
+    UseCalculatorLists(engine);
+    engine.SetBreakSymbols({"#"});
+    Resolve("(1#2) 3");
+    EXPECT_EQ(owner.log,
+              (Log{"enum 1 ^ ()", "enum 2 ^ ()", "final 1|#|2 ^ ()", "enum 3 ^ ()",
+                   "final R1|3 ^ ()"}));
+}
+
+TEST_F(Resolver, EmptyEntriesNeverMatchAndEmptyListsAreAccepted) {
+    engine.SetNonSymbols({});
+    engine.SetBreakSymbols({"", "+", ""});
+    engine.SetNodeSymbols({"(", ""}, {")", "]"});
+    const Outcome outcome = Resolve("(1 2)+3");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.log, (Log{"enum 1 2 ^ ()", "final 1 2 ^ ()", "enum 3 ^ ()",
+                              "final R1|+|3 ^ ()"}));
+    // A pair whose exit is empty can never close.
+    engine.SetNodeSymbols({"("}, {""});
+    EXPECT_TRUE(Resolve("(1)").isError);
+}
+
+TEST_F(Resolver, DepthIsBoundedAtOneThousandNestedLevels) {
+    UseCalculatorLists(engine);
+    const auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '(') + "1" +
+               std::string(static_cast<std::size_t>(depth), ')');
+    };
+    Outcome outcome = Resolve(nested(1000));
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.finalizes, 1001);
+
+    owner.finalizes = 0;
+    owner.log.clear();
+    outcome = Resolve(nested(1001));
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_TRUE(owner.log.empty());
+
+    outcome = Resolve(std::string(100000, '('));
+    EXPECT_TRUE(outcome.isError);
+
+    // The engine recovers fully for the next resolution.
+    owner.log.clear();
+    outcome = Resolve("(2)");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.log, (Log{"enum 2 ^ ()", "final 2 ^ ()", "final R1 ^ ()"}));
+}
+
+TEST_F(Resolver, EveryLevelStartsWithEmptySlotsWhateverTheOwnerWrote) {
+    UseCalculatorLists(engine);
+    owner.onFinalize = [&](TokenList& slots, std::int32_t, Value& result, bool&, Value&) {
+        for (Value& slot : slots) slot = Value("junk");
+        result = Value("R");
+    };
+    Resolve("(1)+(2)+((3))");
+    Resolve("4");
+    EXPECT_TRUE(owner.spareSlotsEmpty);
+    EXPECT_EQ(owner.log.back(), "final 4 ^ ()");
+}
+
+TEST_F(Resolver, ListsChangedDuringAResolutionApplyToTheNextOne) {
+    UseCalculatorLists(engine);
+    owner.onFinalize = [&](TokenList&, std::int32_t, Value& result, bool&, Value&) {
+        engine.SetBreakSymbols({"#"});
+        engine.SetNonSymbols({"_"});
+        result = Value("R");
+    };
+    Outcome outcome = Resolve("(1+2)+(3+4)");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(owner.log.back(), "final R|+|R ^ ()");
+    owner.log.clear();
+    Resolve("1#2_3+4");
+    EXPECT_EQ(owner.log.back(), "final 1|#|2|3+4 ^ ()");
+}
+
+TEST_F(Resolver, AnOwnerMayResolveAgainFromInsideAnEvent) {
+    UseCalculatorLists(engine);
+    bool reentered = false;
+    bool innerError = true;
+    owner.onFinalize = [&](TokenList&, std::int32_t, Value& result, bool&, Value& parent) {
+        result = Value("R");
+        if (!reentered && parent.kind() == Value::Kind::Text && parent.text() == "SQR") {
+            reentered = true;
+            std::int32_t readed = 0;
+            Value innerParent;
+            engine.ExpressionResolver("(5)*6", readed, innerError, -1, innerParent);
+        }
+    };
+    const Outcome outcome = Resolve("1+sqr(2)");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_FALSE(innerError);
+    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()", "enum 2 ^ SQR", "final 2 ^ SQR", "enum 5 ^ ()",
+                              "final 5 ^ ()", "enum 6 ^ ()", "final R|*|6 ^ ()",
+                              "final 1|+|SQR|R ^ ()"}));
+}
+
+TEST(ResolverWithoutOwner, ResolvesSilently) {
+    SymbolEngine engine;
+    UseCalculatorLists(engine);
+    std::int32_t readed = 0;
+    bool isError = true;
+    Value parent;
+    const Value result = engine.ExpressionResolver("(1+2)*3", readed, isError, -1, parent);
+    EXPECT_FALSE(isError);
+    EXPECT_TRUE(result.IsEmpty());
+    EXPECT_EQ(readed, 7);
+}
+
+}  // namespace
+}  // namespace tallyline::testing

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plugin/EvaluateTokens.h"
+
+namespace tallyline::math {
+namespace {
+
+// A token list written token by token: strings are Texts, numbers are Doubles.
+struct Token {
+    Value value;
+    Token(const char* text) : value(text) {}
+    Token(double number) : value(number) {}
+};
+
+struct Case {
+    const char* name;
+    std::vector<Token> tokens;
+    const char* shown;  // ToText of the value, or "Error!"
+};
+
+std::string Evaluate(const std::vector<Token>& tokens, TokenList& list) {
+    for (std::size_t s = 0; s < tokens.size(); ++s) list[s] = tokens[s].value;
+    bool reportError = false;
+    const Value result =
+        EvaluateTokens(list, static_cast<std::int32_t>(tokens.size()), reportError);
+    if (reportError) {
+        EXPECT_TRUE(result.IsEmpty());
+        return "Error!";
+    }
+    EXPECT_EQ(result.kind(), Value::Kind::Double);
+    return ToText(result);
+}
+
+class Evaluator : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Evaluator, GivesThisValue) {
+    const Case& c = GetParam();
+    TokenList list;
+    EXPECT_EQ(Evaluate(c.tokens, list), c.shown);
+    for (std::size_t s = c.tokens.size(); s < list.size(); ++s) {
+        ASSERT_TRUE(list[s].IsEmpty()) << "slot " << s << " left filled";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EvaluateTokens, Evaluator,
+    ::testing::Values(
+        Case{"WorkedExampleInner", {"32", "-", "12"}, "20"},
+        Case{"WorkedExampleMiddle",
+             {"-", "19", "*", "4", "*", std::sqrt(20.0)},
+             "-339.8823325799681"},
+        Case{"WorkedExampleTop", {"2", "*", "12", "-", -339.8823325799681}, "363.8823325799681"},
+        Case{"Empty", {}, "0"},
+        Case{"OneText", {"5"}, "5"},
+        Case{"OneDouble", {2.5}, "2.5"},
+        Case{"Plus", {"+", "3"}, "3"},
+        Case{"MinusMinus", {"-", "-", "3"}, "3"},
+        Case{"MinusPlus", {"-", "+", "3"}, "-3"},
+        Case{"SignAfterInfix", {"2", "*", "-", "3"}, "-6"},
+        Case{"SignBeforeInfixIsDiscarded", {"2", "-", "*", "3"}, "6"},
+        Case{"NegativeBase", {"-", "2", "^", "2"}, "-4"},
+        Case{"NegativeBaseFromBracket", {-2.0, "^", "2"}, "-4"},
+        Case{"NegativePowerInSum", {"0", "-", "2", "^", "2"}, "-4"},
+        Case{"NegativeExponent", {"2", "^", "-", "1"}, "0.5"},
+        Case{"NegativeCubeRoot", {-8.0, "^", 0.3333333333333333}, "-2"},
+        Case{"NegativeSquareRoot", {-2.0, "^", 0.5}, "-1.4142135623730951"},
+        Case{"PowersGroupLeft", {"2", "^", "3", "^", "2"}, "64"},
+        Case{"DivisionsGroupLeft", {"8", "/", "2", "/", "2"}, "2"},
+        Case{"ProductsGroupLeft", {"8", "/", "2", "*", "2"}, "8"},
+        Case{"Precedence", {"1", "+", "2", "*", "3", "^", "2"}, "19"},
+        Case{"Mod", {"7", "MOD", "3"}, "1"},
+        Case{"LowerCaseOperatorText", {"5", "mod", "3"}, "2"},
+        Case{"ModLooserThanMinus", {"7", "-", "3", "MOD", "2"}, "0"},
+        Case{"AndLooserThanPlus", {"5", "AND", "3", "+", "1"}, "4"},
+        Case{"WordOperatorsGroupLeft", {"6", "OR", "1", "AND", "4"}, "4"},
+        Case{"Xor", {"5", "XOR", "3"}, "6"},
+        Case{"Eqv", {"1", "EQV", "1"}, "-1"},
+        Case{"Imp", {"0", "IMP", "5"}, "-1"},
+        Case{"EmptyRunBetweenWordOperators", {"5", "AND", "OR", "3"}, "3"},
+        Case{"SignBeforeWordOperator", {"-", "AND", "2"}, "0"},
+        Case{"EmptyRunsEverywhere", {"-", "OR", "OR", "+", "OR", "1"}, "1"},
+        Case{"NegativeZero", {"-", "0"}, "0"},
+        Case{"SumOfRuns", {"1", "-", "2", "+", 0.5, "-", 0.25}, "-0.75"},
+        // failures
+        Case{"TwoNumbers", {"2", "3"}, "Error!"},
+        Case{"BracketThenNumber", {2.0, "3"}, "Error!"},
+        Case{"TrailingInfix", {"2", "*"}, "Error!"},
+        Case{"LeadingInfix", {"*", "2"}, "Error!"},
+        Case{"TrailingPlus", {"2", "+"}, "Error!"},
+        Case{"LoneMinus", {"-"}, "Error!"},
+        Case{"UnknownWord", {"abc"}, "Error!"},
+        Case{"FunctionWithoutBracket", {"TAN", "3"}, "Error!"},
+        Case{"ExitSymbolText", {"2)"}, "Error!"},
+        Case{"PowerWithoutBase", {"-", "^", "2"}, "Error!"},
+        Case{"PowerOfOperator", {"2", "^", "*", "3"}, "Error!"},
+        Case{"ProductOfWordOperator", {"2", "*", "AND", "3"}, "Error!"},
+        Case{"DivisionByZero", {"1", "/", "0"}, "Error!"},
+        Case{"ZeroByZero", {"0", "/", "0"}, "Error!"},
+        Case{"ZeroToNegativePower", {"0", "^", "-", "1"}, "Error!"},
+        Case{"PowerOverflow", {"10", "^", "400"}, "Error!"},
+        Case{"ProductOverflow", {"1e308", "*", "10"}, "Error!"},
+        Case{"SumOverflow", {"1e308", "+", "1e308"}, "Error!"},
+        Case{"WordOperandOutOfRange", {"3000000000", "AND", "1"}, "Error!"},
+        Case{"ModByZero", {"5", "MOD", "0"}, "Error!"},
+        Case{"NumberTooLarge", {"1e400"}, "Error!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EvaluateTokens, TotalCountAbove512Fails) {
+    TokenList list;
+    bool reportError = false;
+    EXPECT_TRUE(EvaluateTokens(list, 513, reportError).IsEmpty());
+    EXPECT_TRUE(reportError);
+}
+
+TEST(EvaluateTokens, SumsPassFailsWhenTheRewrittenListPasses512) {
+    // Word operators side by side need an empty run each: "1", 256 "OR", "1" rewrites to 513.
+    std::int32_t count = 0;
+    bool reportError = false;
+    TokenList wide;
+    wide[static_cast<std::size_t>(count++)] = Value("1");
+    for (int k = 0; k < 256; ++k) wide[static_cast<std::size_t>(count++)] = Value("OR");
+    wide[static_cast<std::size_t>(count++)] = Value("1");
+    EvaluateTokens(wide, count, reportError);
+    EXPECT_TRUE(reportError);
+    for (std::size_t s = static_cast<std::size_t>(count); s < wide.size(); ++s) {
+        ASSERT_TRUE(wide[s].IsEmpty());
+    }
+
+    TokenList fits;
+    count = 0;
+    fits[static_cast<std::size_t>(count++)] = Value("1");
+    for (int k = 0; k < 255; ++k) fits[static_cast<std::size_t>(count++)] = Value("OR");
+    fits[static_cast<std::size_t>(count++)] = Value("6");
+    const Value result = EvaluateTokens(fits, count, reportError);
+    EXPECT_FALSE(reportError);
+    EXPECT_EQ(ToText(result), "7");
+    for (std::size_t s = static_cast<std::size_t>(count); s < fits.size(); ++s) {
+        ASSERT_TRUE(fits[s].IsEmpty()) << s;
+    }
+}
+
+}  // namespace
+}  // namespace tallyline::math

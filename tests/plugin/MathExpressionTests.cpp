@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugin/MathPlugin.h"
+
+namespace tallyline {
+namespace {
+
+// What the window would show: ToText of the value, or "Error!".
+std::string Shown(MathPlugin& plugin, std::string_view expression) {
+    bool isError = false;
+    const Value result = plugin.MathExpression(expression, isError);
+    if (isError) {
+        EXPECT_TRUE(result.IsEmpty()) << expression;
+        return "Error!";
+    }
+    EXPECT_EQ(result.kind(), Value::Kind::Double) << expression;
+    return ToText(result);
+}
+
+struct Case {
+    std::string expression;
+    std::string shown;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    // Printable ASCII only, so that the test's name stays one clean line.
+    const std::string_view text = std::string_view(c.expression).substr(0, 40);
+    *os << "'";
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F) {
+            *os << ch;
+        } else {
+            *os << "\\x" << "0123456789ABCDEF"[byte >> 4] << "0123456789ABCDEF"[byte & 15];
+        }
+    }
+    *os << (c.expression.size() > 40 ? "...'" : "'");
+}
+
+class Expression : public ::testing::TestWithParam<Case> {
+protected:
+    static MathPlugin& Plugin() {
+        static MathPlugin plugin;  // one plug-in answers every expression afresh
+        return plugin;
+    }
+};
+
+TEST_P(Expression, Shows) { EXPECT_EQ(Shown(Plugin(), GetParam().expression), GetParam().shown); }
+
+INSTANTIATE_TEST_SUITE_P(WorkedExample, Expression,
+                         ::testing::Values(Case{"2*12-(-19*4*sqr(32-12))", "363.8823325799681"},
+                                           Case{"", "0"}, Case{"  \t", "0"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Precedence, Expression,
+    ::testing::Values(Case{"1+2*3^2", "19"}, Case{"2^3^2", "64"}, Case{"(2^3)^2", "64"},
+                      Case{"2^(3^2)", "512"}, Case{"8/2/2", "2"}, Case{"8/2*2", "8"},
+                      Case{"1-2-3", "-4"}, Case{"2*(3+4)", "14"}, Case{"((1+2))*3", "9"},
+                      Case{"7-3 MOD 2", "0"}, Case{"5 AND 3+1", "4"}, Case{"6 OR 1 AND 4", "4"},
+                      Case{"5 xor 3", "6"}, Case{"1 EQV 1", "-1"}, Case{"0 IMP 5", "-1"},
+                      Case{"7 mod 3", "1"}, Case{"-7 MOD 3", "-1"}, Case{"7 MOD -3", "1"},
+                      Case{"5 AND OR 3", "3"}, Case{"2.5 AND 7", "2"}, Case{"3.5 AND 7", "4"},
+                      Case{"1/3*3", "1"}, Case{"0.1+0.2", "0.30000000000000004"},
+                      Case{"1e21", "1e+21"}, Case{"1E3*2", "2000"}, Case{"5.", "5"},
+                      Case{".5", "0.5"}, Case{"2\r\n+3", "5"}, Case{"1\t+\t2", "3"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, Expression,
+    ::testing::Values(Case{"-3", "-3"}, Case{"--3", "3"}, Case{"-+3", "-3"}, Case{"+3", "3"},
+                      Case{"2*-3", "-6"}, Case{"2-*3", "6"}, Case{"2--3", "5"},
+                      Case{"-(3)", "-3"}, Case{"(3)", "3"}, Case{"-AND 2", "0"},
+                      Case{"-0", "0"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NegativeBase, Expression,
+    ::testing::Values(Case{"-2^2", "-4"}, Case{"0-2^2", "-4"}, Case{"(-2)^2", "-4"},
+                      Case{"(-8)^(1/3)", "-2"}, Case{"(-2)^0.5", "-1.4142135623730951"},
+                      Case{"2^-1", "0.5"}, Case{"-2^-2", "-0.25"}, Case{"(0-3)^2", "-9"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, Expression,
+    ::testing::Values(
+        Case{"sqr(16)", "4"}, Case{"Sqr(16)", "4"}, Case{"SQR(16)", "4"}, Case{"sqr (16)", "4"},
+        Case{"sqr\t(16)", "4"}, Case{"2*sqr(16)", "8"}, Case{"-sqr(16)", "-4"},
+        Case{"sqr(sqr(16))", "2"}, Case{"abs(-2.5)", "2.5"}, Case{"ABS(1/3)*3", "1"},
+        Case{"sgn(-3)", "-1"}, Case{"sgn(0)", "0"}, Case{"SGN(2)", "1"},
+        Case{"log(10)", "2.302585092994046"}, Case{"atn(1)*4", "3.141592653589793"},
+        Case{"exp(1)", "2.718281828459045"}, Case{"sin(0)", "0"}, Case{"cos(0)", "1"},
+        Case{"tan(0)", "0"}, Case{"Tan(1)", "1.5574077246549023"},
+        Case{"exp(709.782712893384)", "1.7976931348622732e+308"}, Case{"sqr()", "0"},
+        Case{"sqr(-0)", "0"}, Case{"2^sqr(4)", "4"}, Case{"sgn(-3)*abs(-2)", "-2"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, Expression,
+    ::testing::Values(Case{"2(3)", "Error!"}, Case{"2 (3)", "Error!"},
+                      Case{"sqr(16)(2)", "Error!"}, Case{"(1)(2)", "Error!"},
+                      Case{"sqr 16", "Error!"}, Case{"sqr", "Error!"}, Case{"2 3", "Error!"},
+                      Case{"2+", "Error!"}, Case{"*2", "Error!"}, Case{"2)", "Error!"},
+                      Case{"(2", "Error!"}, Case{")", "Error!"}, Case{"()", "0"},
+                      Case{"abc", "Error!"}, Case{"1E-5", "Error!"}, Case{"2,5", "Error!"},
+                      Case{"1 2+3", "Error!"}, Case{"2**3", "Error!"}, Case{"2^*3", "Error!"},
+                      Case{"-^2", "Error!"}, Case{"2\r+3", "Error!"}, Case{"2\n+3", "Error!"},
+                      Case{std::string("2\0+3", 4), "Error!"}, Case{"\xC3\xA9", "Error!"},
+                      Case{"sqrt(4)", "Error!"}, Case{"sgn(0)(2)", "Error!"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ArithmeticFaults, Expression,
+    ::testing::Values(Case{"1/0", "Error!"}, Case{"0/0", "Error!"}, Case{"1/(2-2)", "Error!"},
+                      Case{"1e308*10", "Error!"}, Case{"1e308+1e308", "Error!"},
+                      Case{"10^400", "Error!"}, Case{"1e308/0.1", "Error!"},
+                      Case{"0^-1", "Error!"}, Case{"sqr(-4)", "Error!"}, Case{"log(0)", "Error!"},
+                      Case{"log(-1)", "Error!"}, Case{"exp(710)", "Error!"},
+                      Case{"exp(709.79)", "Error!"}, Case{"1e400", "Error!"},
+                      Case{"5 MOD 0", "Error!"}, Case{"5 MOD 0.4", "Error!"},
+                      Case{"2147483648 AND 1", "Error!"}, Case{"-2147483649 OR 0", "Error!"},
+                      Case{"-2147483648 MOD -1", "0"}, Case{"2147483647 AND -1", "2147483647"},
+                      Case{"1+sqr(-1)*0", "Error!"}, Case{"log(sqr(-1))", "Error!"}));
+
+std::string Repeat(std::string_view part, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += part;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacity, Expression,
+    ::testing::Values(
+        // 256 terms is 511 tokens: one level holds it; 257 terms is 513 and does not fit.
+        Case{Repeat("1+", 255) + "1", "256"}, Case{Repeat("1+", 256) + "1", "Error!"},
+        // The same sum split by brackets fits, since each level has its own 512 slots.
+        Case{"(" + Repeat("1+", 255) + "1)+(" + Repeat("1+", 255) + "1)", "512"},
+        Case{Repeat("(", 1000) + "7" + Repeat(")", 1000), "7"},
+        Case{Repeat("(", 1001) + "7" + Repeat(")", 1001), "Error!"},
+        Case{Repeat("sqr(", 999) + "1" + Repeat(")", 999), "1"},
+        Case{Repeat("(", 100000), "Error!"}));
+
+TEST(MathPlugin, KeepsNoStateBetweenEvaluations) {
+    MathPlugin plugin;
+    EXPECT_EQ(Shown(plugin, "1/0"), "Error!");
+    EXPECT_EQ(Shown(plugin, "2*sqr(16"), "Error!");
+    EXPECT_EQ(Shown(plugin, "2*sqr(16)"), "8");
+    EXPECT_EQ(Shown(plugin, "(1+2"), "Error!");
+    EXPECT_EQ(Shown(plugin, "3"), "3");
+    bool isError = true;
+    EXPECT_EQ(ToText(plugin.MathExpression("1+1", isError)), "2");
+    EXPECT_FALSE(isError);
+}
+
+}  // namespace
+}  // namespace tallyline
