@@ -1,0 +1,120 @@
+#include "window/Form1.h"
+
+#include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <limits>
+#include <string>
+
+#include "plugin/MathPlugin.h"
+#include "window/Module1.h"
+
+// The icon lives in a resource of this static library, which must be registered by hand.
+static void RegisterResources() { Q_INIT_RESOURCE(tallyline); }
+
+namespace tallyline {
+
+namespace {
+
+// The layout is given in twips, 1440 to the inch: 15 twips are one pixel at 96 dpi. Qt's
+// high-DPI scaling maps these logical pixels to the screen.
+constexpr int Px(int twips) { return twips / 15; }
+
+constexpr int kWidth = 9015;
+constexpr int kHeight = 1200;
+
+QFont CourierNew(bool bold) {
+    QFont font(QStringLiteral("Courier New"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* form, const QString& caption, int top, const QColor& background) {
+    auto* label = new QLabel(caption, form);
+    label->setGeometry(0, Px(top), Px(kWidth), Px(255));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    label->setFont(CourierNew(false));
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    label->setPalette(palette);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* form, int top, int height, const QColor& text) {
+    auto* box = new QLineEdit(form);
+    box->setGeometry(0, Px(top), Px(kWidth), Px(height));
+    box->setFont(CourierNew(true));
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, text);
+    box->setPalette(palette);
+    box->setMaxLength(std::numeric_limits<int>::max());  // a pasted expression is never cut
+    return box;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    RegisterResources();
+    setWindowTitle(QStringLiteral("Tallyline"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tallyline.xpm")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(Px(kWidth), Px(kHeight));
+
+    // Created top to bottom, so each text box is drawn over the label edge it overlaps.
+    Label1[0] = MakeLabel(this, QStringLiteral("Expression"), 0, QColor(224, 224, 224));
+    Label1[0]->setObjectName(QStringLiteral("Label1_0"));
+    Text1 = MakeTextBox(this, 240, 345, QColor(0, 255, 0));
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setToolTip(QStringLiteral("Try something like: 2*12-(-19*4*sqr(32-12))"));
+    Text1->setAccessibleName(QStringLiteral("Expression"));
+    Text1->installEventFilter(this);
+    Label1[1] = MakeLabel(this, QStringLiteral("Result"), 600, QColor(192, 192, 192));
+    Label1[1]->setObjectName(QStringLiteral("Label1_1"));
+    Text2 = MakeTextBox(this, 840, 360, QColor(255, 255, 0));
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setAlignment(Qt::AlignCenter);
+    Text2->setReadOnly(true);
+    Text2->setFocusPolicy(Qt::StrongFocus);
+    Text2->setAccessibleName(QStringLiteral("Result"));
+
+    setTabOrder(Text1, Text2);
+    Text1->setFocus();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::Form_Load() { RemoveSizeCommand(winId()); }
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1) {
+            int KeyAscii = typed.at(0).unicode();
+            Text1_KeyPress(KeyAscii);
+        }
+    }
+    return QWidget::eventFilter(watched, event);  // the key goes on unchanged
+}
+
+// Acts on the carriage return only, which both Return and the keypad's Enter send.
+void Form1::Text1_KeyPress(int& KeyAscii) {
+    if (KeyAscii != 13) return;
+    const std::string expression = Text1->text().toStdString();
+    if (!plugin_) plugin_ = std::make_unique<MathPlugin>();
+    bool isError = false;
+    const Value result = plugin_->MathExpression(expression, isError);
+    Text2->setText(isError ? QStringLiteral("Error!") : QString::fromStdString(ToText(result)));
+}
+
+}  // namespace tallyline

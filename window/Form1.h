@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+
+namespace tallyline {
+
+class MathPlugin;
+
+// The calculator's only window: the input line Text1 and, under it, the result line Text2,
+// each under its caption label. Enter in Text1 evaluates the whole input and shows the value,
+// or "Error!", in Text2; the input is never changed. The window has a fixed size.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The plug-in every evaluation goes through; null until the first Enter.
+    const MathPlugin* Plugin() const { return plugin_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Text1_KeyPress(int& KeyAscii);
+
+    std::array<QLabel*, 2> Label1{};
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    std::unique_ptr<MathPlugin> plugin_;
+};
+
+}  // namespace tallyline
