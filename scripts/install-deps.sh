@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   # the window
   qt6-base-dev libxcb1-dev fonts-liberation desktop-file-utils
+  # the window tests switch accessibility on through a private Qt interface
+  qt6-base-private-dev
   # window tests in a real X server
   xvfb openbox xdotool xclip x11-utils x11-apps imagemagick
   # a German locale, to check that the decimal point never follows the locale

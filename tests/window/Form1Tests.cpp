@@ -1,0 +1,253 @@
+#include <QtGui/QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <QtGui/QClipboard>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "window/Form1.h"
+#include "window/SystemMenu.h"
+
+namespace tallyline {
+
+// Accessibility events as a screen reader would receive them.
+struct HeardEvent {
+    QObject* object;
+    QAccessible::Event type;
+    QString text;
+};
+static QList<HeardEvent> heard;
+
+static void Hear(QAccessibleEvent* event) {
+    QString text;
+    if (event->type() == QAccessible::TextUpdated) {
+        text = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+    } else if (event->type() == QAccessible::TextInserted) {
+        text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    }
+    heard.append({event->object(), event->type(), text});
+}
+
+class Form1Tests : public QObject {
+    Q_OBJECT
+
+private:
+    Form1* form = nullptr;
+    QLineEdit* Text1() { return form->findChild<QLineEdit*>(QStringLiteral("Text1")); }
+    QLineEdit* Text2() { return form->findChild<QLineEdit*>(QStringLiteral("Text2")); }
+    QLabel* Label(int index) {
+        return form->findChild<QLabel*>(QStringLiteral("Label1_%1").arg(index));
+    }
+
+private slots:
+    void init() {
+        form = new Form1;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTRY_VERIFY(Text1()->hasFocus());
+    }
+    void cleanup() {
+        delete form;
+        form = nullptr;
+    }
+
+    void typingShowsTheResult_data() {
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("result");
+
+        QTestEventList worked;
+        worked.addKeyClicks("2*12-(-19*4*sqr(32-12))");
+        worked.addKeyClick(Qt::Key_Return);
+        QTest::newRow("worked example") << worked << "2*12-(-19*4*sqr(32-12))"
+                                        << "363.8823325799681";
+
+        QTestEventList empty;
+        empty.addKeyClick(Qt::Key_Return);
+        QTest::newRow("empty line is 0") << empty << "" << "0";
+
+        QTestEventList keypad;
+        keypad.addKeyClicks("6*7");
+        keypad.addKeyClick(Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::newRow("keypad Enter") << keypad << "6*7" << "42";
+
+        QTestEventList noEnter;
+        noEnter.addKeyClicks("1+2");
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Left, Qt::Key_Home, Qt::Key_End,
+                                  Qt::Key_F1, Qt::Key_Space, Qt::Key_Backspace}) {
+            noEnter.addKeyClick(key);
+        }
+        QTest::newRow("other keys never evaluate") << noEnter << "1+2" << "";
+
+        QTestEventList corrected;
+        corrected.addKeyClicks("1/0");
+        corrected.addKeyClick(Qt::Key_Return);
+        corrected.addKeyClick(Qt::Key_Backspace);
+        corrected.addKeyClicks("4");
+        corrected.addKeyClick(Qt::Key_Return);
+        QTest::newRow("corrected after Error!") << corrected << "1/4" << "0.25";
+
+        QTestEventList errorStays;
+        errorStays.addKeyClicks("2(3)");
+        errorStays.addKeyClick(Qt::Key_Return);
+        errorStays.addKeyClicks("+1");
+        QTest::newRow("Error! until the next Enter") << errorStays << "2(3)+1" << "Error!";
+
+        QTestEventList twice;
+        twice.addKeyClicks("0.1+0.2");
+        twice.addKeyClick(Qt::Key_Return);
+        twice.addKeyClick(Qt::Key_Return);
+        QTest::newRow("Enter again") << twice << "0.1+0.2" << "0.30000000000000004";
+
+        QTestEventList point;
+        point.addKeyClicks("2.5*2");
+        point.addKeyClick(Qt::Key_Return);
+        QTest::newRow("decimal point in any locale") << point << "2.5*2" << "5";
+
+        QTestEventList word;
+        word.addKeyClicks("2*x");
+        word.addKeyClick(Qt::Key_Return);
+        QTest::newRow("unknown word") << word << "2*x" << "Error!";
+    }
+    void typingShowsTheResult() {
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, input);
+        QFETCH(QString, result);
+        keys.simulate(Text1());
+        QCOMPARE(Text2()->text(), result);
+        QCOMPARE(Text1()->text(), input);  // the input is never changed
+    }
+
+    void pluginIsCreatedOnTheFirstEnterOnly() {
+        QVERIFY(form->Plugin() == nullptr);
+        QTest::keyClicks(Text1(), "1+1");
+        QVERIFY(form->Plugin() == nullptr);
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        const auto* first = form->Plugin();
+        QVERIFY(first != nullptr);
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QTest::keyClick(Text1(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(form->Plugin(), first);
+        QCOMPARE(Text2()->text(), QStringLiteral("2"));
+    }
+
+    void resultLineIsReadOnlyButSelectable() {
+        QTest::keyClicks(Text1(), "2^10");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QTest::keyClick(Text1(), Qt::Key_Tab);
+        QTRY_VERIFY(Text2()->hasFocus());
+        QTest::keyClicks(Text2(), "99");
+        QTest::keyClick(Text2(), Qt::Key_Backspace);
+        QCOMPARE(Text2()->text(), QStringLiteral("1024"));
+        QVERIFY(Text2()->isReadOnly());
+        QTest::keyClick(Text2(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(Text2()->selectedText(), QStringLiteral("1024"));
+        QTest::keyClick(Text2(), Qt::Key_Tab);
+        QTRY_VERIFY(Text1()->hasFocus());  // Text2 is last in the tab order
+    }
+
+    void longPastedExpressionIsNotCut() {
+        // 20 groups of 20 groups of 100 ones: 80,839 characters, worth 40,000, and no level
+        // holds more than 512 tokens.
+        const auto join = [](const QString& part, int times) {
+            QString joined = QStringLiteral("(") + part;
+            for (int k = 1; k < times; ++k) joined += QStringLiteral("+") + part;
+            return joined + QStringLiteral(")");
+        };
+        const QString text = join(join(join(QStringLiteral("1"), 100), 20), 20);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(Text1(), Qt::Key_V, Qt::ControlModifier);
+        if (Text1()->text().isEmpty()) Text1()->insert(text);  // no clipboard on this platform
+        QCOMPARE(Text1()->text().size(), text.size());
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(Text2()->text(), QStringLiteral("40000"));
+    }
+
+    void layoutFollowsTheTwipTable() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyline"));
+        QCOMPARE(form->size(), QSize(601, 80));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(Label(0)->geometry(), QRect(0, 0, 601, 17));
+        QCOMPARE(Text1()->geometry(), QRect(0, 16, 601, 23));
+        QCOMPARE(Label(1)->geometry(), QRect(0, 40, 601, 17));
+        QCOMPARE(Text2()->geometry(), QRect(0, 56, 601, 24));
+        QCOMPARE(Text2()->geometry().bottom() + 1, form->height());
+        QVERIFY(!form->windowIcon().isNull());
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+    }
+
+    void coloursFontsAndTexts() {
+        QCOMPARE(Label(0)->text(), QStringLiteral("Expression"));
+        QCOMPARE(Label(1)->text(), QStringLiteral("Result"));
+        QCOMPARE(Label(0)->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(Label(1)->palette().color(QPalette::Window), QColor(192, 192, 192));
+        QVERIFY(Label(0)->alignment() & Qt::AlignHCenter);
+        QCOMPARE(Label(0)->frameShape(), QFrame::Box);
+        QCOMPARE(Label(0)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Text1()->palette().color(QPalette::Text), QColor(0, 255, 0));
+        QCOMPARE(Text1()->palette().color(QPalette::Base), QColor(0, 0, 0));
+        QCOMPARE(Text2()->palette().color(QPalette::Text), QColor(255, 255, 0));
+        QCOMPARE(Text2()->palette().color(QPalette::Base), QColor(0, 0, 0));
+        QVERIFY(Text1()->alignment() & Qt::AlignLeft);
+        QVERIFY(Text2()->alignment() & Qt::AlignHCenter);
+        for (QWidget* widget : {static_cast<QWidget*>(Label(0)), static_cast<QWidget*>(Label(1)),
+                                static_cast<QWidget*>(Text1()), static_cast<QWidget*>(Text2())}) {
+            QCOMPARE(widget->font().family(), QStringLiteral("Courier New"));
+            QCOMPARE(widget->font().pointSize(), 9);
+        }
+        QCOMPARE(Label(0)->font().weight(), QFont::Normal);
+        QCOMPARE(Text1()->font().weight(), QFont::Bold);
+        QCOMPARE(Text2()->font().weight(), QFont::Bold);
+        QVERIFY(QFontInfo(Text1()->font()).fixedPitch());
+        QVERIFY(QFontMetrics(Text2()->font()).inFont(QChar(0x0159)));  // ř, Central European
+        QCOMPARE(Text1()->toolTip(), QStringLiteral("Try something like: 2*12-(-19*4*sqr(32-12))"));
+        QVERIFY(Text1()->maxLength() >= 1 << 30);
+    }
+
+    void screenReaderHearsEachResult() {
+        QCOMPARE(Text1()->accessibleName(), QStringLiteral("Expression"));
+        QCOMPARE(Text2()->accessibleName(), QStringLiteral("Result"));
+        // Stand in for a screen reader's bridge: switch the platform's accessibility on.
+        QPlatformAccessibility* bridge =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        if (!bridge) QSKIP("this platform has no accessibility");
+        QAccessible::installUpdateHandler(Hear);
+        bridge->setActive(true);
+        heard.clear();
+        QTest::keyClicks(Text1(), "3*3");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QTest::keyClick(Text1(), Qt::Key_Backspace);
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        bridge->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        QStringList results;
+        for (const HeardEvent& event : heard) {
+            if (event.object == Text2() && (event.type == QAccessible::TextInserted ||
+                                            event.type == QAccessible::TextUpdated)) {
+                results << event.text;
+            }
+        }
+        QCOMPARE(results, (QStringList{"9", "Error!"}));
+        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(Text2());
+        QVERIFY(result);
+        QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Result"));
+        QCOMPARE(result->text(QAccessible::Value), QStringLiteral("Error!"));
+    }
+
+    void noSystemMenuWithoutX11() {
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) QSKIP("runs on X11");
+        QVERIFY(!GetSystemMenu(form->winId(), false));
+        QVERIFY(!DeleteMenu(GetSystemMenu(form->winId(), false), SC_SIZE, MF_BYCOMMAND));
+    }
+};
+
+}  // namespace tallyline
+
+QTEST_MAIN(tallyline::Form1Tests)
+#include "Form1Tests.moc"

@@ -1,0 +1,65 @@
+// A resizable window that takes the Size command out of its own system menu and reports the
+// window-manager functions of its _MOTIF_WM_HINTS before and after, as
+//   window <id>
+//   before <functions>
+//   after <functions>
+//   ok            (or "changed more than resize")
+// It then stays open until it is killed, or for 30 seconds.
+#include <QtCore/QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "window/Module1.h"
+
+namespace {
+
+constexpr unsigned kEveryFunction = 2 | 4 | 8 | 16 | 32;
+
+// The functions offered, as an explicit list.
+unsigned Functions(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, 15, "_MOTIF_WM_HINTS"), nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom->atom, atom->atom, 0, 5),
+        nullptr);
+    unsigned functions = kEveryFunction;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 8) {
+        const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        if (hints[0] & 1) functions = (hints[1] & 1) ? kEveryFunction & ~hints[1] : hints[1];
+    }
+    std::free(reply);
+    std::free(atom);
+    return functions & kEveryFunction;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Size probe"));
+    window.resize(300, 120);
+    window.show();
+    auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) {
+        std::puts("no X11");
+        return 2;
+    }
+    QTimer::singleShot(300, [&] {
+        xcb_connection_t* connection = x11->connection();
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        const unsigned before = Functions(connection, id);
+        tallyline::RemoveSizeCommand(window.winId());
+        const unsigned after = Functions(connection, id);
+        std::printf("window %u\nbefore %u\nafter %u\n%s\n", id, before, after,
+                    after == (before & ~2u) && (before & 2u) ? "ok" : "changed more than resize");
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(30000, &application, &QApplication::quit);
+    return application.exec();
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Runs the built calculator in a real X server (Xvfb) under openbox and uses it as a person
+# would: types, presses Enter, copies the result; checks the window's title, size and window
+# menu, and saves a screenshot. Starts its own Xvfb and openbox and stops exactly those.
+# Usage: real_window.sh TALLYLINE PROBE OUTPUT_DIR
+set -uo pipefail
+tallyline=$1 probe=$2 out=$3
+work=$(mktemp -d)
+pids=()
+failures=0
+
+stop_all() {
+  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap stop_all EXIT
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [[ "$2" == "$3" ]]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1: expected '$2', got '$3'"
+    failures=$((failures + 1))
+  fi
+}
+
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# A free display: Xvfb picks it and writes its number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 20 grep -q . "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "openbox did not start"; exit 1; }
+wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+"$tallyline" >"$work/tallyline.log" 2>&1 &
+pids+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tallyline$' | head -n1)
+[[ -n "$window" ]] || { echo "the window did not appear"; cat "$work/tallyline.log"; exit 1; }
+
+check "title" 'WM_NAME(STRING) = "Tallyline"' "$(xprop -id "$window" WM_NAME)"
+geometry=$(xwininfo -id "$window")
+check "client width" 601 "$(awk '/Width:/ {print $2}' <<<"$geometry")"
+check "client height" 80 "$(awk '/Height:/ {print $2}' <<<"$geometry")"
+
+wait_for 5 sh -c "xprop -id $window _NET_WM_ALLOWED_ACTIONS | grep -q MOVE"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+for action in MOVE MINIMIZE CLOSE; do
+  check "window menu has $action" yes "$(grep -q "_NET_WM_ACTION_$action" <<<"$actions" && echo yes || echo no)"
+done
+for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do
+  check "window menu has no $action" no "$(grep -q "_NET_WM_ACTION_$action" <<<"$actions" && echo yes || echo no)"
+done
+
+copy_result() {  # Tab to the result line, select it all and copy it; prints the clipboard
+  xdotool key --clearmodifiers Tab ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null
+}
+
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool type --delay 2 '2*12-(-19*4*sqr(32-12))'
+xdotool key Return
+mkdir -p "$out"
+sleep 0.3
+xwd -silent -id "$window" | convert xwd:- "$out/window-screenshot.png" && echo "screenshot: $out/window-screenshot.png"
+check "worked example on the clipboard" 363.8823325799681 "$(copy_result)"
+
+# Back to the input line (Tab from the last control), replace it, and use the keypad's Enter.
+xdotool key --clearmodifiers Tab ctrl+a
+xdotool type --delay 2 '6*7'
+xdotool key KP_Enter
+check "keypad Enter" 42 "$(copy_result)"
+
+# A separate, resizable window: RemoveSizeCommand takes away resize and nothing else.
+"$probe" >"$work/probe.log" 2>&1 &
+pids+=($!)
+wait_for 20 grep -q -E '^(ok|changed)' "$work/probe.log"
+cat "$work/probe.log" | sed 's/^/probe: /'
+check "RemoveSizeCommand removes resize only" ok "$(tail -n1 "$work/probe.log")"
+
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all real-window checks passed"
