@@ -8,10 +8,12 @@ tallyline=$1 probe=$2 out=$3
 work=$(mktemp -d)
 pids=()
 failures=0
+source "$(dirname "$0")/../../scripts/x-session.sh"
 
 stop_all() {
-  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null; done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  x_session_stop
   rm -rf "$work"
 }
 trap stop_all EXIT
@@ -25,27 +27,7 @@ check() {  # check NAME EXPECTED ACTUAL
   fi
 }
 
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
-
-# A free display: Xvfb picks it and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 20 grep -q . "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "openbox did not start"; exit 1; }
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+x_session_start || exit 1
 
 "$tallyline" >"$work/tallyline.log" 2>&1 &
 pids+=($!)
@@ -57,7 +39,7 @@ geometry=$(xwininfo -id "$window")
 check "client width" 601 "$(awk '/Width:/ {print $2}' <<<"$geometry")"
 check "client height" 80 "$(awk '/Height:/ {print $2}' <<<"$geometry")"
 
-wait_for 5 sh -c "xprop -id $window _NET_WM_ALLOWED_ACTIONS | grep -q MOVE"
+x_session_wait 5 sh -c "xprop -id $window _NET_WM_ALLOWED_ACTIONS | grep -q MOVE"
 actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 for action in MOVE MINIMIZE CLOSE; do
   check "window menu has $action" yes "$(grep -q "_NET_WM_ACTION_$action" <<<"$actions" && echo yes || echo no)"
@@ -89,7 +71,7 @@ check "keypad Enter" 42 "$(copy_result)"
 # A separate, resizable window: RemoveSizeCommand takes away resize and nothing else.
 "$probe" >"$work/probe.log" 2>&1 &
 pids+=($!)
-wait_for 20 grep -q -E '^(ok|changed)' "$work/probe.log"
+x_session_wait 20 grep -q -E '^(ok|changed)' "$work/probe.log"
 cat "$work/probe.log" | sed 's/^/probe: /'
 check "RemoveSizeCommand removes resize only" ok "$(tail -n1 "$work/probe.log")"
 
