@@ -1,0 +1,42 @@
+// MathExpression on arbitrary bytes. Every answer is either Empty with IsError, or a finite
+// Double whose text reads back to the same Double; the same text gives the same answer again.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "plugin/MathPlugin.h"
+#include "values/NumberText.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static tallyline::MathPlugin plugin;  // one plug-in for every input, as in the window
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    bool isError = false;
+    const tallyline::Value result = plugin.MathExpression(text, isError);
+    Require(isError == result.IsEmpty());
+    if (!isError) {
+        Require(result.kind() == tallyline::Value::Kind::Double);
+        Require(std::isfinite(result.number()));
+        const auto back = tallyline::ParseNumber(tallyline::ToText(result));
+        Require(back.has_value() && *back == result.number());
+    }
+
+    bool againError = !isError;
+    const tallyline::Value again = plugin.MathExpression(text, againError);
+    Require(againError == isError);
+    Require(again.kind() == result.kind());
+    if (!isError) Require(SameBits(again.number(), result.number()));
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "engine/EngineScenario.h"
+
+#include <array>
+#include <sstream>
+
+#include "engine/RecordingOwner.h"
+#include "values/Text.h"
+
+namespace tallyline::testing {
+
+namespace {
+
+constexpr std::array<const char*, 22> kSymbols = {
+    "+", "-", "(", ")", "[", "]", "a", "B", "ab", "AB", "\t", " ", "\r\n", "\xC3\xA9",
+    "\xC3", "END", "BEGIN", "", "<", "<=", "))", "1"};
+constexpr std::string_view kTextChars = "+-()[]aAbB \t\r\n1<=ENDG";
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    std::uint8_t Next() { return at < size ? data[at++] : 0; }
+};
+
+std::optional<std::vector<std::string>> ReadList(Reader& in, bool set) {
+    const std::uint8_t count = in.Next() % 5;
+    std::vector<std::string> list;
+    for (std::uint8_t k = 0; k < count; ++k) list.emplace_back(kSymbols[in.Next() % kSymbols.size()]);
+    if (!set) return std::nullopt;
+    return list;
+}
+
+// Reacts to the k-th event by two bits of the policy.
+void FollowPolicy(RecordingOwner& owner, std::uint32_t policy) {
+    owner.onFinalize = [&owner, policy](TokenList&, std::int32_t, Value& result, bool& report,
+                                        Value& parent) {
+        const int k = owner.finalizes;
+        switch ((policy >> (2 * (k % 16))) & 3u) {
+            case 0:
+                result = Value("R" + std::to_string(k));
+                break;
+            case 1:
+                break;  // leaves the result Empty
+            case 2:
+                parent = Value(static_cast<double>(k));
+                break;
+            default:
+                result = Value("E" + std::to_string(k));
+                report = (policy & 0x80000000u) != 0;
+                break;
+        }
+    };
+    owner.onEnum = [&owner, policy](Value& symbol, Value&) {
+        if (((policy >> (owner.log.size() % 31)) & 5u) == 5u) symbol = Value(std::int32_t{7});
+    };
+}
+
+}  // namespace
+
+EngineScenario DecodeScenario(const std::uint8_t* data, std::size_t size) {
+    Reader in{data, size};
+    EngineScenario scenario;
+    const std::uint8_t flags = in.Next();
+    scenario.lists.nons = ReadList(in, (flags & 1) == 0 || (flags & 0x70) != 0x10);
+    scenario.lists.breaks = ReadList(in, (flags & 2) == 0 || (flags & 0x70) != 0x20);
+    auto enters = ReadList(in, true);
+    auto exits = ReadList(in, true);
+    if ((flags & 0x70) != 0x30) {
+        if (enters->size() == exits->size()) {
+            scenario.lists.enters = std::move(enters);
+            scenario.lists.exits = std::move(exits);
+        } else {
+            // Unequal lists are refused; the standard pair stands instead.
+            scenario.lists.enters = std::vector<std::string>{"("};
+            scenario.lists.exits = std::vector<std::string>{")"};
+        }
+    }
+    scenario.exitNodeIndex = (flags & 0x80) ? static_cast<std::int32_t>(in.Next() % 4) - 1 : -1;
+    for (int k = 0; k < 4; ++k) scenario.ownerPolicy = scenario.ownerPolicy << 8 | in.Next();
+    while (in.at < in.size) {
+        const std::uint8_t b = in.Next();
+        if (b < 0xC0) {
+            scenario.text += kTextChars[b % kTextChars.size()];
+        } else {
+            scenario.text += static_cast<char>(b);
+        }
+    }
+    return scenario;
+}
+
+std::string CheckScenario(const EngineScenario& scenario) {
+    RecordingOwner engineOwner;
+    RecordingOwner referenceOwner;
+    FollowPolicy(engineOwner, scenario.ownerPolicy);
+    FollowPolicy(referenceOwner, scenario.ownerPolicy);
+
+    SymbolEngine engine(&engineOwner);
+    const auto& lists = scenario.lists;
+    // An engine set up the way the scenario says; a refused pair first, to show it is kept out.
+    if (lists.nons) engine.SetNonSymbols(*lists.nons);
+    if (lists.breaks) engine.SetBreakSymbols(*lists.breaks);
+    if (lists.enters) {
+        engine.SetNodeSymbols({"x"}, {});
+        engine.SetNodeSymbols(*lists.enters, *lists.exits);
+    }
+    ReferenceResolver reference(lists, &referenceOwner);
+
+    std::int32_t engineReaded = -99;
+    std::int32_t referenceReaded = -99;
+    bool engineError = false;
+    bool referenceError = true;
+    Value engineParent("P");
+    Value referenceParent("P");
+    const Value engineResult = engine.ExpressionResolver(
+        scenario.text, engineReaded, engineError, scenario.exitNodeIndex, engineParent);
+    const Value referenceResult = reference.ExpressionResolver(
+        scenario.text, referenceReaded, referenceError, scenario.exitNodeIndex, referenceParent);
+
+    std::ostringstream differences;
+    if (engineOwner.log != referenceOwner.log) {
+        differences << "events differ:\n";
+        for (const auto& line : engineOwner.log) differences << "  engine:    " << line << "\n";
+        for (const auto& line : referenceOwner.log) differences << "  reference: " << line << "\n";
+    }
+    if (Show(engineResult) != Show(referenceResult)) {
+        differences << "result " << Show(engineResult) << " vs " << Show(referenceResult) << "\n";
+    }
+    if (engineError != referenceError) differences << "IsError differs\n";
+    if (engineReaded != referenceReaded) {
+        differences << "SymbolReaded " << engineReaded << " vs " << referenceReaded << "\n";
+    }
+    if (Show(engineParent) != Show(referenceParent)) differences << "ParentSymbol differs\n";
+    if (!engineOwner.spareSlotsEmpty) differences << "a slot at or above TotalCount was filled\n";
+    if (scenario.exitNodeIndex != -1 && engineReaded != -99 &&
+        (engineReaded < 0 || engineReaded > Length(scenario.text))) {
+        differences << "SymbolReaded " << engineReaded << " passes the end of the text\n";
+    }
+    if (engineError && !engineResult.IsEmpty() && engineReaded == -99) {
+        differences << "a failed level returned a value\n";
+    }
+    return differences.str();
+}
+
+}  // namespace tallyline::testing

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/ReferenceResolver.h"
+
+namespace tallyline::testing {
+
+// One resolution built from arbitrary bytes: symbol lists drawn from a small pool of symbols
+// that collide with each other and with the text, a text, an exit pair index and how the
+// owner reacts to each event (writing results or ParentSymbol, reporting an error).
+struct EngineScenario {
+    ReferenceResolver::Lists lists;
+    std::string text;
+    std::int32_t exitNodeIndex = -1;
+    std::uint32_t ownerPolicy = 0;
+};
+
+EngineScenario DecodeScenario(const std::uint8_t* data, std::size_t size);
+
+// Resolves the scenario with SymbolEngine and with ReferenceResolver, each reporting to an
+// owner that logs every event and reacts by the scenario's policy. Returns "" when both agree
+// and the engine kept its promises (TotalCount within 0 to 512 with every slot from it up
+// Empty, SymbolReaded within the text), otherwise what differed.
+std::string CheckScenario(const EngineScenario& scenario);
+
+}  // namespace tallyline::testing
