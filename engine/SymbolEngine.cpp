@@ -14,8 +14,6 @@ constexpr std::size_t kSlots = std::tuple_size_v<TokenList>;
 // store beyond the last slot. The level that raises it traps it.
 struct LevelFault {};
 
-enum class SymbolKind { None, Exit, Break, Enter, Non };
-
 void Store(std::vector<Value>& tokens, Value value) {
     if (tokens.size() >= kSlots) throw LevelFault();
     tokens.push_back(std::move(value));
@@ -167,21 +165,41 @@ SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t 
             return {SymbolKind::Exit, ExitNodeIndex, exits.Length(ExitNodeIndex), exit.size()};
         }
     }
-    const std::pair<const SymbolList*, SymbolKind> kinds[] = {
-        {&lists.BreakSymbols, SymbolKind::Break},
-        {&lists.EnterNodes, SymbolKind::Enter},
-        {&lists.NonSymbols, SymbolKind::Non},
-    };
-    for (const auto& [list, kind] : kinds) {
-        if (!list->IsSet()) throw LevelFault();
-        if (at >= text.size()) continue;
-        for (const std::int32_t k : list->StartingWith(static_cast<unsigned char>(text[at]))) {
-            if (SymbolAt(text, at, list->Text(k), list->Length(k), list->IsAscii(k))) {
-                return {kind, k, list->Length(k), list->Text(k).size()};
-            }
+    // Most positions hold a character that begins no symbol at all.
+    if (lists.BreakSymbols.IsSet() && lists.EnterNodes.IsSet() && lists.NonSymbols.IsSet()) {
+        if (at >= text.size()) return {};
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (!lists.BreakSymbols.MayStartWith(byte) && !lists.EnterNodes.MayStartWith(byte) &&
+            !lists.NonSymbols.MayStartWith(byte)) {
+            return {};
         }
     }
+    if (const Found found = Match(lists.BreakSymbols, SymbolKind::Break, text, at); found.index >= 0) {
+        return found;
+    }
+    if (const Found found = Match(lists.EnterNodes, SymbolKind::Enter, text, at); found.index >= 0) {
+        return found;
+    }
+    if (const Found found = Match(lists.NonSymbols, SymbolKind::Non, text, at); found.index >= 0) {
+        return found;
+    }
     return {};
+}
+
+// The first entry of one kind that stands at `at`, in list order; index -1 when none does.
+SymbolEngine::Found SymbolEngine::Match(const SymbolList& list, SymbolKind kind,
+                                        std::string_view text, std::size_t at) {
+    if (!list.IsSet()) throw LevelFault();
+    if (at >= text.size()) return {SymbolKind::None, -1, 0, 0};
+    for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text[at]))) {
+        const std::string& symbol = list.Text(k);
+        // A one-byte ASCII candidate already equals the character it was looked up by.
+        if ((symbol.size() == 1 && list.IsAscii(k)) ||
+            SymbolAt(text, at, symbol, list.Length(k), list.IsAscii(k))) {
+            return {kind, k, list.Length(k), symbol.size()};
+        }
+    }
+    return {SymbolKind::None, -1, 0, 0};
 }
 
 void SymbolEngine::StoreOperand(std::vector<Value>& tokens, std::string_view operand,

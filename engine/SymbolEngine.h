@@ -12,6 +12,8 @@
 
 namespace tallyline {
 
+class SymbolList;
+
 // One level's tokens, filled from slot 0; every slot at or above the fill count is Empty.
 using TokenList = std::array<Value, 512>;
 
@@ -81,12 +83,15 @@ private:
     struct Lists;
     struct Reading;
     struct Found;
+    enum class SymbolKind { None, Exit, Break, Enter, Non };
     class OpenLevel;
     class OpenFinalize;
 
     Value ResolveLevel(std::string_view text, Reading& readed, bool& IsError,
                        std::int32_t ExitNodeIndex, Value& ParentSymbol);
     Found FindSymbol(std::string_view text, std::size_t at, std::int32_t ExitNodeIndex) const;
+    static Found Match(const SymbolList& list, SymbolKind kind, std::string_view text,
+                       std::size_t at);
     // Whether the symbol stands whole at byte offset `at`, the start of a character; length is
     // the symbol's stored length in characters.
     static bool SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,

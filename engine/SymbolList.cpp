@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "values/Text.h"
 
 namespace tallyline {
 
@@ -38,12 +37,6 @@ void SymbolList::Assign(const std::vector<std::string>& texts) {
     byFirst_ = std::move(byFirst);
     firstStart_ = start;
     isSet_ = true;
-}
-
-std::span<const std::int32_t> SymbolList::StartingWith(unsigned char byte) const {
-    const unsigned char key = FoldCase(byte);
-    return std::span<const std::int32_t>(byFirst_.data() + firstStart_[key],
-                                         firstStart_[key + 1u] - firstStart_[key]);
 }
 
 }  // namespace tallyline

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "values/Text.h"
+
 namespace tallyline {
 
 // One kind of the engine's symbol lists: its own copy of the owner's texts, the length of each
@@ -25,7 +27,15 @@ public:
     bool IsAscii(std::int32_t k) const { return ascii_[static_cast<std::size_t>(k)] != 0; }
 
     // The entries that can begin with this byte (A-Z equal to a-z), in list order.
-    std::span<const std::int32_t> StartingWith(unsigned char byte) const;
+    std::span<const std::int32_t> StartingWith(unsigned char byte) const {
+        const unsigned char key = FoldCase(byte);
+        return {byFirst_.data() + firstStart_[key], firstStart_[key + 1u] - firstStart_[key]};
+    }
+    // Whether some entry begins with this byte (A-Z equal to a-z).
+    bool MayStartWith(unsigned char byte) const {
+        const unsigned char key = FoldCase(byte);
+        return firstStart_[key] != firstStart_[key + 1u];
+    }
 
 private:
     std::vector<std::string> texts_;

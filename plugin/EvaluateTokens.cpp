@@ -21,13 +21,7 @@ constexpr std::int32_t kSlots = static_cast<std::int32_t>(std::tuple_size_v<Toke
 
 // The symbol table index of a Text token, or -1.
 std::int32_t SymbolIndex(const Value& token) {
-    if (token.kind() != Value::Kind::Text) return -1;
-    const std::string& text = token.text();
-    if (text.empty() || text.size() > 3) return -1;
-    for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
-        if (EqualIgnoringCase(text, SymbolTable[k])) return static_cast<std::int32_t>(k);
-    }
-    return -1;
+    return token.kind() == Value::Kind::Text ? SymbolIndexOf(token.text()) : -1;
 }
 
 bool IsOneOf(std::int32_t index, std::initializer_list<Symbol> symbols) {

@@ -18,10 +18,8 @@ namespace {
 // not a Text never names one.
 std::int32_t FunctionNamed(const Value& parent) {
     if (parent.kind() != Value::Kind::Text) return -1;
-    for (std::int32_t k = kSqr; k <= kSgn; ++k) {
-        if (EqualIgnoringCase(parent.text(), SymbolTable[static_cast<std::size_t>(k)])) return k;
-    }
-    return -1;
+    const std::int32_t index = SymbolIndexOf(parent.text());
+    return index >= kSqr && index <= kSgn ? index : -1;
 }
 
 double ApplyFunction(std::int32_t function, double x) {

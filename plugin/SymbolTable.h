@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "values/Text.h"
+
 namespace tallyline::math {
 
 // The calculator's 20 break symbols. The indexes are fixed: the function branch of the
@@ -35,5 +37,32 @@ inline constexpr std::array<std::string_view, 20> SymbolTable = {
     "+",   "-",   "*",   "/",   "^",   "AND", "OR",  "MOD", "XOR", "SQR",
     "TAN", "ATN", "SIN", "COS", "EXP", "LOG", "ABS", "SGN", "EQV", "IMP",
 };
+
+namespace detail {
+
+// A text of up to three bytes, case folded, packed with its length into one number.
+constexpr std::uint32_t Key(std::string_view text) {
+    std::uint32_t key = static_cast<std::uint32_t>(text.size());
+    for (const char c : text) key = key << 8 | FoldCase(static_cast<unsigned char>(c));
+    return key;
+}
+
+inline constexpr std::array<std::uint32_t, SymbolTable.size()> kKeys = [] {
+    std::array<std::uint32_t, SymbolTable.size()> keys{};
+    for (std::size_t k = 0; k < SymbolTable.size(); ++k) keys[k] = Key(SymbolTable[k]);
+    return keys;
+}();
+
+}  // namespace detail
+
+// The index of the entry that equals text without regard to letter case, or -1.
+inline std::int32_t SymbolIndexOf(std::string_view text) {
+    if (text.empty() || text.size() > 3) return -1;
+    const std::uint32_t key = detail::Key(text);
+    for (std::size_t k = 0; k < detail::kKeys.size(); ++k) {
+        if (detail::kKeys[k] == key) return static_cast<std::int32_t>(k);
+    }
+    return -1;
+}
 
 }  // namespace tallyline::math

@@ -63,14 +63,4 @@ std::string Substring(std::string_view text, std::int32_t start,
     return std::string(text.substr(from, bytes));
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const auto x = static_cast<unsigned char>(a[k]);
-        const auto y = static_cast<unsigned char>(b[k]);
-        if (x != y && FoldCase(x) != FoldCase(y)) return false;
-    }
-    return true;
-}
-
 }  // namespace tallyline

@@ -28,11 +28,19 @@ std::string Substring(std::string_view text, std::int32_t start,
                       std::optional<std::int32_t> length = std::nullopt);
 
 // The byte with A-Z folded to a-z; every other byte is left as it is.
-inline unsigned char FoldCase(unsigned char byte) {
+constexpr unsigned char FoldCase(unsigned char byte) {
     return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
 }
 
 // Whether a and b are the same text when A-Z and a-z are taken as equal.
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const auto x = static_cast<unsigned char>(a[k]);
+        const auto y = static_cast<unsigned char>(b[k]);
+        if (x != y && FoldCase(x) != FoldCase(y)) return false;
+    }
+    return true;
+}
 
 }  // namespace tallyline

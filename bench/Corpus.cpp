@@ -1,0 +1,51 @@
+#include "bench/Corpus.h"
+
+namespace tallyline::bench {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string text = "(";
+    for (std::size_t k = 0; k < parts.size(); ++k) text += (k ? "+" : "") + parts[k];
+    return text + ")";
+}
+
+}  // namespace
+
+std::string Sum(int terms) {
+    std::vector<std::string> level;
+    for (int k = 0; k < terms; ++k) level.push_back(std::to_string(k % 97) + "." + std::to_string(k % 7));
+    // Fold into groups of 100 until one group is left.
+    while (level.size() > 1) {
+        std::vector<std::string> next;
+        for (std::size_t k = 0; k < level.size(); k += 100) {
+            next.push_back(Join({level.begin() + static_cast<long>(k),
+                                 level.begin() + static_cast<long>(std::min(k + 100, level.size()))}));
+        }
+        level = std::move(next);
+    }
+    return level.front();
+}
+
+std::string Nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '(') + "1" +
+           std::string(static_cast<std::size_t>(depth), ')');
+}
+
+std::vector<Expression> Corpus() {
+    return {
+        {"worked example", "2*12-(-19*4*sqr(32-12))"},
+        {"1+2*3^2", "1+2*3^2"},
+        {"functions", "sin(0.5)*cos(0.25)+exp(1)/log(10)"},
+        {"brackets", "((((((((1+2))))))))*3"},
+        {"sum 100", Sum(100)},
+        {"sum 1000", Sum(1000)},
+        {"sum 10000", Sum(10000)},
+        {"nested 10", Nested(10)},
+        {"nested 100", Nested(100)},
+        {"nested 1000", Nested(1000)},
+        {"sum 1 MB", Sum(200000)},
+    };
+}
+
+}  // namespace tallyline::bench
