@@ -30,6 +30,19 @@ struct SymbolEngine::Lists {
     SymbolList EnterNodes;
     SymbolList ExitNodes;
     SymbolList NonSymbols;
+    // Once every kind is set: which folded first bytes begin a break, enter or non-symbol.
+    bool allSet = false;
+    std::array<bool, 256> beginsSymbol{};
+
+    void Refresh() {
+        allSet = BreakSymbols.IsSet() && EnterNodes.IsSet() && NonSymbols.IsSet();
+        for (std::size_t b = 0; b < beginsSymbol.size(); ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            beginsSymbol[b] = allSet && (BreakSymbols.MayStartWith(byte) ||
+                                         EnterNodes.MayStartWith(byte) ||
+                                         NonSymbols.MayStartWith(byte));
+        }
+    }
 };
 
 // How far a completed level read: in characters for the owner, in bytes for the scan.
@@ -111,7 +124,9 @@ SymbolEngine::Lists& SymbolEngine::WritableLists() {
 }
 
 void SymbolEngine::SetBreakSymbols(const std::vector<std::string>& UserDefinedSymbols) {
-    WritableLists().BreakSymbols.Assign(UserDefinedSymbols);
+    Lists& lists = WritableLists();
+    lists.BreakSymbols.Assign(UserDefinedSymbols);
+    lists.Refresh();
 }
 
 bool SymbolEngine::SetNodeSymbols(const std::vector<std::string>& UserDefinedEnterNode,
@@ -121,6 +136,7 @@ bool SymbolEngine::SetNodeSymbols(const std::vector<std::string>& UserDefinedEnt
         Lists& lists = WritableLists();
         lists.EnterNodes.Assign(UserDefinedEnterNode);
         lists.ExitNodes.Assign(UserDefinedExitNode);
+        lists.Refresh();
         return true;
     } catch (...) {
         return false;
@@ -128,7 +144,9 @@ bool SymbolEngine::SetNodeSymbols(const std::vector<std::string>& UserDefinedEnt
 }
 
 void SymbolEngine::SetNonSymbols(const std::vector<std::string>& UserDefinedNonSymbols) {
-    WritableLists().NonSymbols.Assign(UserDefinedNonSymbols);
+    Lists& lists = WritableLists();
+    lists.NonSymbols.Assign(UserDefinedNonSymbols);
+    lists.Refresh();
 }
 
 Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded,
@@ -166,13 +184,9 @@ SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t 
         }
     }
     // Most positions hold a character that begins no symbol at all.
-    if (lists.BreakSymbols.IsSet() && lists.EnterNodes.IsSet() && lists.NonSymbols.IsSet()) {
+    if (lists.allSet) {
         if (at >= text.size()) return {};
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (!lists.BreakSymbols.MayStartWith(byte) && !lists.EnterNodes.MayStartWith(byte) &&
-            !lists.NonSymbols.MayStartWith(byte)) {
-            return {};
-        }
+        if (!lists.beginsSymbol[FoldCase(static_cast<unsigned char>(text[at]))]) return {};
     }
     if (const Found found = Match(lists.BreakSymbols, SymbolKind::Break, text, at); found.index >= 0) {
         return found;
@@ -235,11 +249,33 @@ Value SymbolEngine::ResolveLevel(std::string_view text, Reading& readed, bool& I
     Reading consumed;
     std::int32_t j = 1;   // scan position in characters, 1-based
     std::size_t at = 0;   // the same position as a byte offset
+
+    // Characters that begin no symbol of any kind, nor this level's exit symbol, can be
+    // passed over without testing the lists one by one, once the lists can be tested at all.
+    const Lists& lists = *active_;
+    bool quick = lists.allSet;
+    int exitFirst = -1;
+    if (ExitNodeIndex != -1) {
+        if (!lists.ExitNodes.IsSet() || ExitNodeIndex < 0 ||
+            ExitNodeIndex > lists.ExitNodes.Upper()) {
+            quick = false;  // the first test fails
+        } else if (const std::string& exit = lists.ExitNodes.Text(ExitNodeIndex); !exit.empty()) {
+            exitFirst = FoldCase(static_cast<unsigned char>(exit[0]));
+        }
+    }
     try {
         for (;;) {
             const std::int32_t p = j;  // nothing is pending
             const std::size_t pendingAt = at;
             for (;;) {
+                while (quick && at < text.size()) {
+                    const auto byte = FoldCase(static_cast<unsigned char>(text[at]));
+                    if (lists.beginsSymbol[byte] || byte == exitFirst) break;
+                    const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text, at);
+                    if (at + bytes >= text.size()) break;  // the last character decides below
+                    at += bytes;
+                    ++j;
+                }
                 const Found found = FindSymbol(text, at, ExitNodeIndex);
                 const std::string_view pending = text.substr(pendingAt, at - pendingAt);
                 const bool hasPending = p < j;

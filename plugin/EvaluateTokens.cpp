@@ -1,6 +1,7 @@
 #include "plugin/EvaluateTokens.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 
@@ -56,9 +57,17 @@ Value& At(TokenList& t, std::int32_t slot) {
     return t[static_cast<std::size_t>(slot)];
 }
 
+// How many infix operators of each pass the list holds after pass 1; a pass with none has
+// nothing to do.
+struct Operators {
+    int powers = 0;
+    int products = 0;
+    int words = 0;
+};
+
 // Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
 // that no two numbers stand side by side, and turns operand texts into Doubles.
-std::int32_t FoldSigns(TokenList& t, std::int32_t count) {
+std::int32_t FoldSigns(TokenList& t, std::int32_t count, Operators& operators) {
     std::int32_t w = 0;
     double sign = 1.0;
     std::optional<double> next = count > 0 ? NumberIn(t[0]) : std::nullopt;
@@ -76,6 +85,9 @@ std::int32_t FoldSigns(TokenList& t, std::int32_t count) {
         }
         if (IsInfix(symbol)) {
             if (r == 0 || last) throw ValueFault();
+            ++(symbol == kPower ? operators.powers
+                                : (symbol == kTimes || symbol == kDivide ? operators.products
+                                                                         : operators.words));
             MoveDown(t, w++, r);
             sign = 1.0;
             continue;
@@ -135,6 +147,11 @@ Value ApplyWord(std::int32_t symbol, const Value& left, const Value& right) {
     }
 }
 
+double Checked(double x) {
+    if (!std::isfinite(x)) throw ValueFault();
+    return x;
+}
+
 // Pass 4: sum {word sum}. Each run of adjacent Doubles becomes its sum; an empty run (before,
 // between or after word operators) becomes 0. Returns 2n + 1 for n word operators.
 std::int32_t AddRuns(TokenList& t, std::int32_t count) {
@@ -142,22 +159,17 @@ std::int32_t AddRuns(TokenList& t, std::int32_t count) {
     // Collapse each run onto its first slot; the list only shrinks here.
     std::int32_t w = 0;
     std::int32_t operators = 0;
-    bool inRun = false;
-    for (std::int32_t r = 0; r < count; ++r) {
-        Value& token = t[static_cast<std::size_t>(r)];
-        if (token.kind() == Value::Kind::Double) {
-            if (inRun) {
-                Value& sum = t[static_cast<std::size_t>(w - 1)];
-                sum = Add(sum, token);
-            } else {
-                t[static_cast<std::size_t>(w++)] = Add(Value(0.0), token);
-                inRun = true;
-            }
-        } else {
-            MoveDown(t, w++, r);
+    for (std::int32_t r = 0; r < count;) {
+        if (t[static_cast<std::size_t>(r)].kind() != Value::Kind::Double) {
+            MoveDown(t, w++, r++);
             ++operators;
-            inRun = false;
+            continue;
         }
+        double sum = 0.0;  // added from the left, as the run stands
+        for (; r < count && t[static_cast<std::size_t>(r)].kind() == Value::Kind::Double; ++r) {
+            sum = Checked(sum + t[static_cast<std::size_t>(r)].number());
+        }
+        t[static_cast<std::size_t>(w++)] = Value(sum);
     }
     const std::int32_t length = 2 * operators + 1;
     if (length > kSlots) throw ValueFault();
@@ -178,11 +190,11 @@ std::int32_t AddRuns(TokenList& t, std::int32_t count) {
 
 // Pass 6: the sum of what is left, as a Double; 0 for an empty list.
 double Total(TokenList& t, std::int32_t count) {
-    Value total(0.0);
+    double total = 0.0;
     for (std::int32_t r = 0; r < count; ++r) {
-        total = Value(ToNumber(Add(total, t[static_cast<std::size_t>(r)])));
+        total = Checked(total + ToNumber(t[static_cast<std::size_t>(r)]));
     }
-    return total.number();
+    return total;
 }
 
 // Empties, however the evaluation ends, the slots above the incoming tokens that pass 4 may
@@ -208,12 +220,15 @@ Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool&
     SpareSlots spare(t, TotalCount);
     try {
         if (TotalCount > kSlots) throw ValueFault();
-        std::int32_t count = FoldSigns(t, TotalCount);
-        count = ApplyInfix(t, count, {kPower}, ApplyPower);
-        count = ApplyInfix(t, count, {kDivide, kTimes}, ApplyProduct);
+        Operators operators;
+        std::int32_t count = FoldSigns(t, TotalCount, operators);
+        if (operators.powers) count = ApplyInfix(t, count, {kPower}, ApplyPower);
+        if (operators.products) count = ApplyInfix(t, count, {kDivide, kTimes}, ApplyProduct);
         count = AddRuns(t, count);
         spare.Used(count);
-        count = ApplyInfix(t, count, {kAnd, kOr, kMod, kXor, kEqv, kImp}, ApplyWord);
+        if (operators.words) {
+            count = ApplyInfix(t, count, {kAnd, kOr, kMod, kXor, kEqv, kImp}, ApplyWord);
+        }
         const double total = Total(t, count);
         ReportError = false;
         return Value(total);
