@@ -218,7 +218,7 @@ SymbolEngine::Found SymbolEngine::Match(const SymbolList& list, SymbolKind kind,
 
 void SymbolEngine::StoreOperand(std::vector<Value>& tokens, std::string_view operand,
                                 Value& ParentSymbol) {
-    Store(tokens, Value(std::string(operand)));
+    Store(tokens, Value::FromText(operand));
     if (owner_) owner_->EnumSymbols(tokens.back(), ParentSymbol);
 }
 
@@ -293,7 +293,7 @@ Value SymbolEngine::ResolveLevel(std::string_view text, Reading& readed, bool& I
                     break;
                 }
                 if (found.kind == SymbolKind::Enter) {
-                    if (hasPending) Store(tokens, Value(std::string(pending)));
+                    if (hasPending) Store(tokens, Value::FromText(pending));
                     j += found.length;
                     at += found.bytes;
                     if (!tokens.empty()) parentHolder = tokens.back();

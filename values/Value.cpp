@@ -1,15 +1,66 @@
 #include "values/Value.h"
 
+#include <cstring>
+#include <limits>
+
 #include "values/NumberText.h"
+#include "values/ValueFault.h"
 
 namespace tallyline {
+
+Value::Value(std::string_view text) : kind_(Kind::Text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw ValueFault();
+    size_ = static_cast<std::uint32_t>(text.size());
+    char* target = payload_.inline_text;
+    if (size_ > kInline) target = payload_.heap = new char[size_];
+    if (size_ > 0) std::memcpy(target, text.data(), size_);
+}
+
+Value::Value(const Value& other) : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
+    if (other.OnHeap()) {
+        payload_.heap = new char[size_];
+        std::memcpy(payload_.heap, other.payload_.heap, size_);
+    }
+}
+
+Value& Value::operator=(const Value& other) {
+    if (this != &other) *this = Value(other);
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        Release();
+        kind_ = other.kind_;
+        size_ = other.size_;
+        payload_ = other.payload_;
+        other.kind_ = Kind::Empty;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+std::string_view Value::text() const {
+    if (kind_ != Kind::Text) throw ValueFault();
+    return {OnHeap() ? payload_.heap : payload_.inline_text, size_};
+}
+
+double Value::number() const {
+    if (kind_ != Kind::Double) throw ValueFault();
+    return payload_.number;
+}
+
+std::int32_t Value::integer() const {
+    if (kind_ != Kind::Int32) throw ValueFault();
+    return payload_.integer;
+}
 
 std::string ToText(const Value& value) {
     switch (value.kind()) {
         case Value::Kind::Empty:
             return {};
         case Value::Kind::Text:
-            return value.text();
+            return std::string(value.text());
         case Value::Kind::Double:
             return FormatNumber(value.number());
         case Value::Kind::Int32:

@@ -2,33 +2,60 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
+#include <string_view>
 
 namespace tallyline {
 
 // A dynamically typed value: Empty, Text, Double or Int32. Every new Value is Empty; copying a
-// Value copies its text. Texts are UTF-8. The accessors text(), number() and integer() may be
-// called only for the matching kind.
+// Value copies its text. Texts are UTF-8; a short text is kept inside the Value itself, so that
+// tokens are made, copied and moved without touching the heap. The accessors text(),
+// number() and integer() are for the matching kind only; on another kind they throw
+// ValueFault (values/ValueFault.h).
 class Value {
 public:
     enum class Kind { Empty, Text, Double, Int32 };
 
-    Value() = default;
-    Value(std::string text) : data_(std::move(text)) {}
-    Value(const char* text) : data_(std::string(text)) {}
-    Value(double number) : data_(number) {}
-    Value(std::int32_t number) : data_(number) {}
+    Value() noexcept {}
+    Value(const std::string& text) : Value(std::string_view(text)) {}
+    Value(const char* text) : Value(std::string_view(text)) {}
+    Value(double number) noexcept : kind_(Kind::Double) { payload_.number = number; }
+    Value(std::int32_t number) noexcept : kind_(Kind::Int32) { payload_.integer = number; }
+    // A Text holding a copy of text.
+    static Value FromText(std::string_view text) { return Value(text); }
 
-    Kind kind() const { return static_cast<Kind>(data_.index()); }
-    bool IsEmpty() const { return data_.index() == 0; }
+    Value(const Value& other);
+    Value(Value&& other) noexcept : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
+        other.kind_ = Kind::Empty;
+        other.size_ = 0;
+    }
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value() { Release(); }
 
-    const std::string& text() const { return std::get<std::string>(data_); }
-    double number() const { return std::get<double>(data_); }
-    std::int32_t integer() const { return std::get<std::int32_t>(data_); }
+    Kind kind() const { return kind_; }
+    bool IsEmpty() const { return kind_ == Kind::Empty; }
+
+    std::string_view text() const;
+    double number() const;
+    std::int32_t integer() const;
 
 private:
-    // The alternatives stand in the order of Kind, so that index() is the kind.
-    std::variant<std::monostate, std::string, double, std::int32_t> data_;
+    static constexpr std::uint32_t kInline = 16;  // longer texts live on the heap
+
+    explicit Value(std::string_view text);
+    bool OnHeap() const { return kind_ == Kind::Text && size_ > kInline; }
+    void Release() noexcept {
+        if (OnHeap()) delete[] payload_.heap;
+    }
+
+    Kind kind_ = Kind::Empty;
+    std::uint32_t size_ = 0;  // the text's length in bytes
+    union Payload {
+        double number;
+        std::int32_t integer;
+        char inline_text[kInline];
+        char* heap;
+    } payload_{};
 };
 
 // The value as text: a Text as itself, Empty as "", an Int32 as its decimal digits, and a

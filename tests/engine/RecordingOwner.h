@@ -16,7 +16,7 @@ inline std::string Show(const Value& value) {
         case Value::Kind::Empty:
             return "()";
         case Value::Kind::Text:
-            return value.text();
+            return std::string(value.text());
         case Value::Kind::Double:
             return "#" + ToText(value);
         case Value::Kind::Int32:
