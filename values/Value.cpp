@@ -23,38 +23,6 @@ Value::Value(const Value& other) : kind_(other.kind_), size_(other.size_), paylo
     }
 }
 
-Value& Value::operator=(const Value& other) {
-    if (this != &other) *this = Value(other);
-    return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        Release();
-        kind_ = other.kind_;
-        size_ = other.size_;
-        payload_ = other.payload_;
-        other.kind_ = Kind::Empty;
-        other.size_ = 0;
-    }
-    return *this;
-}
-
-std::string_view Value::text() const {
-    if (kind_ != Kind::Text) throw ValueFault();
-    return {OnHeap() ? payload_.heap : payload_.inline_text, size_};
-}
-
-double Value::number() const {
-    if (kind_ != Kind::Double) throw ValueFault();
-    return payload_.number;
-}
-
-std::int32_t Value::integer() const {
-    if (kind_ != Kind::Int32) throw ValueFault();
-    return payload_.integer;
-}
-
 std::string ToText(const Value& value) {
     switch (value.kind()) {
         case Value::Kind::Empty:

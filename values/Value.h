@@ -4,13 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "values/ValueFault.h"
+
 namespace tallyline {
 
 // A dynamically typed value: Empty, Text, Double or Int32. Every new Value is Empty; copying a
 // Value copies its text. Texts are UTF-8; a short text is kept inside the Value itself, so that
 // tokens are made, copied and moved without touching the heap. The accessors text(),
 // number() and integer() are for the matching kind only; on another kind they throw
-// ValueFault (values/ValueFault.h).
+// ValueFault.
 class Value {
 public:
     enum class Kind { Empty, Text, Double, Int32 };
@@ -28,16 +30,38 @@ public:
         other.kind_ = Kind::Empty;
         other.size_ = 0;
     }
-    Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(const Value& other) {
+        if (this != &other) *this = Value(other);
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            Release();
+            kind_ = other.kind_;
+            size_ = other.size_;
+            payload_ = other.payload_;
+            other.kind_ = Kind::Empty;
+            other.size_ = 0;
+        }
+        return *this;
+    }
     ~Value() { Release(); }
 
     Kind kind() const { return kind_; }
     bool IsEmpty() const { return kind_ == Kind::Empty; }
 
-    std::string_view text() const;
-    double number() const;
-    std::int32_t integer() const;
+    std::string_view text() const {
+        if (kind_ != Kind::Text) throw ValueFault();
+        return {OnHeap() ? payload_.heap : payload_.inline_text, size_};
+    }
+    double number() const {
+        if (kind_ != Kind::Double) throw ValueFault();
+        return payload_.number;
+    }
+    std::int32_t integer() const {
+        if (kind_ != Kind::Int32) throw ValueFault();
+        return payload_.integer;
+    }
 
 private:
     static constexpr std::uint32_t kInline = 16;  // longer texts live on the heap
