@@ -64,8 +64,10 @@ class SymbolEngine::OpenLevel {
 public:
     explicit OpenLevel(SymbolEngine& engine) : engine_(engine) {
         const auto depth = static_cast<std::size_t>(engine_.openLevels_++);
-        if (engine_.levelTokens_.size() <= depth) engine_.levelTokens_.emplace_back();
-        tokens_ = &engine_.levelTokens_[depth];
+        if (engine_.levelTokens_.size() <= depth) {
+            engine_.levelTokens_.push_back(std::make_unique<std::vector<Value>>());
+        }
+        tokens_ = engine_.levelTokens_[depth].get();
     }
     ~OpenLevel() {
         tokens_->clear();

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,7 +107,7 @@ private:
 
     // Storage reused across resolutions, so that the steady state allocates nothing: the
     // tokens of each open level by depth, and the 512-slot lists handed to Finalize.
-    std::deque<std::vector<Value>> levelTokens_;
+    std::vector<std::unique_ptr<std::vector<Value>>> levelTokens_;
     std::vector<std::unique_ptr<TokenList>> finalLists_;
     std::int32_t openLevels_ = 0;
     std::int32_t openFinalizes_ = 0;

@@ -220,6 +220,11 @@ Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool&
     SpareSlots spare(t, TotalCount);
     try {
         if (TotalCount > kSlots) throw ValueFault();
+        if (TotalCount == 1 && t[0].kind() == Value::Kind::Double) {
+            // A bracket or function value alone: every pass leaves it as it is.
+            ReportError = false;
+            return Value(Checked(0.0 + t[0].number()));
+        }
         Operators operators;
         std::int32_t count = FoldSigns(t, TotalCount, operators);
         if (operators.powers) count = ApplyInfix(t, count, {kPower}, ApplyPower);
