@@ -17,9 +17,9 @@ packages=(
   # a German locale, to check that the decimal point never follows the locale
   locales
 )
-# The side-by-side benchmark also needs the peers; pass --bench to install them.
+# The benchmarks also measure peak memory with GNU time; pass --bench to install it.
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libmuparser-dev libfparser-dev time)
+  packages+=(time)
 fi
 
 missing=()

@@ -4,11 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target tallyline
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF >/dev/null
+cmake --build build-release -j "$(nproc)" --target tallyline
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset); on a machine without one, try: xvfb-run scripts/run.sh" >&2
   exit 1
 fi
-exec build/window/tallyline
+exec build-release/window/tallyline
