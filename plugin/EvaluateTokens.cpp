@@ -65,19 +65,30 @@ struct Operators {
     int words = 0;
 };
 
+// A token as pass 1 sees it: the symbol it is, or else its number if it has one.
+struct Reading {
+    std::int32_t symbol = -1;
+    std::optional<double> number;
+};
+
+Reading Read(const Value& token) {
+    Reading reading{SymbolIndex(token), std::nullopt};
+    if (reading.symbol < 0) reading.number = NumberIn(token);  // no symbol is numeric
+    return reading;
+}
+
 // Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
 // that no two numbers stand side by side, and turns operand texts into Doubles.
 std::int32_t FoldSigns(TokenList& t, std::int32_t count, Operators& operators) {
     std::int32_t w = 0;
     double sign = 1.0;
-    std::optional<double> next = count > 0 ? NumberIn(t[0]) : std::nullopt;
+    Reading next = count > 0 ? Read(t[0]) : Reading{};
     for (std::int32_t r = 0; r < count; ++r) {
         const bool last = r == count - 1;
-        const std::optional<double> current = next;
-        next = last ? std::nullopt : NumberIn(t[static_cast<std::size_t>(r + 1)]);
-        if (current && next) throw ValueFault();
-        const Value& token = t[static_cast<std::size_t>(r)];
-        const std::int32_t symbol = SymbolIndex(token);
+        const Reading current = next;
+        next = last ? Reading{} : Read(t[static_cast<std::size_t>(r + 1)]);
+        if (current.number && next.number) throw ValueFault();
+        const std::int32_t symbol = current.symbol;
         if (symbol == kPlus || symbol == kMinus) {
             if (last) throw ValueFault();
             if (symbol == kMinus) sign = -sign;
@@ -92,8 +103,9 @@ std::int32_t FoldSigns(TokenList& t, std::int32_t count, Operators& operators) {
             sign = 1.0;
             continue;
         }
-        if (token.kind() == Value::Kind::Text && !current) throw ValueFault();
-        const double operand = current ? *current : ToNumber(token);
+        const Value& token = t[static_cast<std::size_t>(r)];
+        if (token.kind() == Value::Kind::Text && !current.number) throw ValueFault();
+        const double operand = current.number ? *current.number : ToNumber(token);
         t[static_cast<std::size_t>(w++)] = Value(operand * sign);
         sign = 1.0;
     }

@@ -47,10 +47,20 @@ constexpr std::uint32_t Key(std::string_view text) {
     return key;
 }
 
-inline constexpr std::array<std::uint32_t, SymbolTable.size()> kKeys = [] {
-    std::array<std::uint32_t, SymbolTable.size()> keys{};
-    for (std::size_t k = 0; k < SymbolTable.size(); ++k) keys[k] = Key(SymbolTable[k]);
-    return keys;
+// The symbols by a multiplicative hash of their keys into 64 slots, without collisions
+// (a collision stops the build); an empty slot holds -1.
+inline constexpr std::uint32_t kMultiplier = 0xDBD697EDu;
+constexpr std::uint32_t Slot(std::uint32_t key) { return (key * kMultiplier) >> 26; }
+
+inline constexpr std::array<std::int8_t, 64> kSlots = [] {
+    std::array<std::int8_t, 64> slots{};
+    for (auto& slot : slots) slot = -1;
+    for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
+        auto& slot = slots[Slot(Key(SymbolTable[k]))];
+        if (slot != -1) throw "two symbols share a slot: choose another multiplier";
+        slot = static_cast<std::int8_t>(k);
+    }
+    return slots;
 }();
 
 }  // namespace detail
@@ -59,10 +69,9 @@ inline constexpr std::array<std::uint32_t, SymbolTable.size()> kKeys = [] {
 inline std::int32_t SymbolIndexOf(std::string_view text) {
     if (text.empty() || text.size() > 3) return -1;
     const std::uint32_t key = detail::Key(text);
-    for (std::size_t k = 0; k < detail::kKeys.size(); ++k) {
-        if (detail::kKeys[k] == key) return static_cast<std::int32_t>(k);
-    }
-    return -1;
+    const std::int32_t index = detail::kSlots[detail::Slot(key)];
+    if (index < 0 || detail::Key(SymbolTable[static_cast<std::size_t>(index)]) != key) return -1;
+    return index;
 }
 
 }  // namespace tallyline::math

@@ -1,6 +1,7 @@
 #include "values/NumberText.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -11,39 +12,42 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Where the numeric grammar ends when read from `at`, or nullopt when the text breaks it.
-// Also tells whether any mantissa digit is non-zero, which separates underflow from
-// overflow when the conversion reports its value out of range.
+// What one pass over a numeric text learns: its sign, its digits as an integer (while they
+// fit), and the decimal exponent that scales that integer to the value.
 struct Shape {
+    bool negative = false;
     bool nonZero = false;
+    std::uint64_t mantissa = 0;       // all digits after the leading zeros, while at most 19
+    int significant = 0;              // how many digits that is, counted on past 19
     long long digitsBeforePoint = 0;  // significant digits left of the point
     long long leadingFractionZeros = 0;
-    long long exponent = 0;  // clamped, only its order of magnitude matters
+    long long fractionDigits = 0;
+    long long exponent = 0;  // clamped, only its order of magnitude matters past that
 };
 
 std::optional<Shape> ReadShape(std::string_view text) {
     Shape shape;
     std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) shape.negative = text[at++] == '-';
     std::size_t digits = 0;
-    bool seenSignificant = false;
-    while (at < text.size() && IsDigit(text[at])) {
-        if (text[at] != '0') seenSignificant = true;
-        if (seenSignificant) ++shape.digitsBeforePoint;
+    const auto digit = [&](char c, bool fraction) {
+        if (c != '0') shape.nonZero = true;
+        if (shape.nonZero) {
+            if (shape.significant < 19) shape.mantissa = shape.mantissa * 10 + static_cast<unsigned>(c - '0');
+            ++shape.significant;
+            if (!fraction) ++shape.digitsBeforePoint;
+        } else if (fraction) {
+            ++shape.leadingFractionZeros;
+        }
+        if (fraction) ++shape.fractionDigits;
         ++digits;
-        ++at;
-    }
+    };
+    while (at < text.size() && IsDigit(text[at])) digit(text[at++], false);
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && IsDigit(text[at])) {
-            if (text[at] != '0') seenSignificant = true;
-            if (!seenSignificant) ++shape.leadingFractionZeros;
-            ++digits;
-            ++at;
-        }
+        while (at < text.size() && IsDigit(text[at])) digit(text[at++], true);
     }
     if (digits == 0) return std::nullopt;
-    shape.nonZero = seenSignificant;
     if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
         ++at;
         bool negative = false;
@@ -59,14 +63,27 @@ std::optional<Shape> ReadShape(std::string_view text) {
     return shape;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
     const std::optional<Shape> shape = ReadShape(text);
     if (!shape) return std::nullopt;
+    if (!shape->nonZero) return shape->negative ? -0.0 : 0.0;
+    // An integer below 2^53 scaled by an exact power of ten is one correctly rounded
+    // operation away from the value; the rest goes to the general conversion.
+    const long long scale = shape->exponent - shape->fractionDigits;
+    if (shape->significant <= 15 && scale >= -22 && scale <= 22) {
+        const auto mantissa = static_cast<double>(shape->mantissa);
+        const double magnitude = scale >= 0 ? mantissa * kPowersOfTen[scale]
+                                            : mantissa / kPowersOfTen[-scale];
+        return shape->negative ? -magnitude : magnitude;
+    }
     // std::from_chars takes a leading "-" but not "+".
-    const bool negative = text.front() == '-';
-    const std::string_view body = (text.front() == '+' || negative) ? text.substr(1) : text;
+    const std::string_view body = (text.front() == '+' || text.front() == '-') ? text.substr(1) : text;
     double magnitude = 0.0;
     const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), magnitude);
     if (error == std::errc::result_out_of_range) {
@@ -74,13 +91,13 @@ std::optional<double> ParseNumber(std::string_view text) {
         const long long decimalExponent =
             shape->digitsBeforePoint > 0 ? shape->exponent + shape->digitsBeforePoint
                                          : shape->exponent - shape->leadingFractionZeros;
-        if (shape->nonZero && decimalExponent > 0) return std::nullopt;
+        if (decimalExponent > 0) return std::nullopt;
         magnitude = 0.0;
     } else if (error != std::errc() || end != body.data() + body.size()) {
         return std::nullopt;
     }
     if (!std::isfinite(magnitude)) return std::nullopt;
-    return negative ? -magnitude : magnitude;
+    return shape->negative ? -magnitude : magnitude;
 }
 
 std::string FormatNumber(double number) {

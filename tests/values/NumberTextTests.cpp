@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "values/NumberText.h"
@@ -99,6 +100,37 @@ TEST(NumberText, IgnoresTheProcessLocale) {
     EXPECT_EQ(ToText(Value(2.5)), "2.5");
     std::setlocale(LC_ALL, "C");
     if (!german) GTEST_SKIP() << "no German locale on this machine";
+}
+
+}  // namespace
+}  // namespace tallyline
+
+namespace tallyline {
+namespace {
+
+// Random decimal texts of every shape, short and long, read against the C library's
+// correctly rounded conversion.
+TEST(NumberText, ReadsEveryShapeCorrectlyRounded) {
+    std::mt19937_64 random(12345);
+    const auto digits = [&](int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k) text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int round = 0; round < 200000; ++round) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int before = static_cast<int>(random() % 12);
+        const int after = static_cast<int>(random() % 12);
+        text += digits(before);
+        if (after > 0 || before == 0) text += "." + digits(after == 0 && before == 0 ? 1 : after);
+        if (round % 10 == 0) text += digits(static_cast<int>(random() % 25));  // long mantissas
+        if (random() % 2) text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+        const auto got = ParseNumber(text);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        ASSERT_TRUE(got.has_value()) << text;
+        ASSERT_EQ(*got, expected) << text;
+        ASSERT_EQ(std::signbit(*got), std::signbit(expected)) << text;
+    }
 }
 
 }  // namespace
