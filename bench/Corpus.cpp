@@ -14,13 +14,15 @@ std::string Join(const std::vector<std::string>& parts) {
 
 std::string Sum(int terms) {
     std::vector<std::string> level;
-    for (int k = 0; k < terms; ++k) level.push_back(std::to_string(k % 97) + "." + std::to_string(k % 7));
+    for (int k = 0; k < terms; ++k)
+        level.push_back(std::to_string(k % 97) + "." + std::to_string(k % 7));
     // Fold into groups of 100 until one group is left.
     while (level.size() > 1) {
         std::vector<std::string> next;
         for (std::size_t k = 0; k < level.size(); k += 100) {
-            next.push_back(Join({level.begin() + static_cast<long>(k),
-                                 level.begin() + static_cast<long>(std::min(k + 100, level.size()))}));
+            next.push_back(
+                Join({level.begin() + static_cast<long>(k),
+                      level.begin() + static_cast<long>(std::min(k + 100, level.size()))}));
         }
         level = std::move(next);
     }

@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    std::printf("\n%-16s %10s %14s %14s %10s\n", "expression", "bytes", "Tallyline ns",
-                "floor ns", "ratio");
+    std::printf("\n%-16s %10s %14s %14s %10s\n", "expression", "bytes", "Tallyline ns", "floor ns",
+                "ratio");
     for (const Expression& e : corpus) {
         const double ours = collector.nanoseconds["Tallyline/" + e.name];
         const double floor = collector.nanoseconds["Floor/" + e.name];

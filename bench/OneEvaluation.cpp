@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "start";
     if (std::strcmp(mode, "start") == 0) return 0;
     const std::string text = std::strcmp(mode, "depth") == 0 ? tallyline::bench::Nested(1000)
-                                                              : tallyline::bench::Sum(200000);
+                                                             : tallyline::bench::Sum(200000);
     tallyline::MathPlugin plugin;
     bool isError = false;
     const tallyline::Value value = plugin.MathExpression(text, isError);

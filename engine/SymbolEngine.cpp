@@ -38,9 +38,9 @@ struct SymbolEngine::Lists {
         allSet = BreakSymbols.IsSet() && EnterNodes.IsSet() && NonSymbols.IsSet();
         for (std::size_t b = 0; b < beginsSymbol.size(); ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            beginsSymbol[b] = allSet && (BreakSymbols.MayStartWith(byte) ||
-                                         EnterNodes.MayStartWith(byte) ||
-                                         NonSymbols.MayStartWith(byte));
+            beginsSymbol[b] =
+                allSet && (BreakSymbols.MayStartWith(byte) || EnterNodes.MayStartWith(byte) ||
+                           NonSymbols.MayStartWith(byte));
         }
     }
 };
@@ -190,10 +190,12 @@ SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t 
         if (at >= text.size()) return {};
         if (!lists.beginsSymbol[FoldCase(static_cast<unsigned char>(text[at]))]) return {};
     }
-    if (const Found found = Match(lists.BreakSymbols, SymbolKind::Break, text, at); found.index >= 0) {
+    if (const Found found = Match(lists.BreakSymbols, SymbolKind::Break, text, at);
+        found.index >= 0) {
         return found;
     }
-    if (const Found found = Match(lists.EnterNodes, SymbolKind::Enter, text, at); found.index >= 0) {
+    if (const Found found = Match(lists.EnterNodes, SymbolKind::Enter, text, at);
+        found.index >= 0) {
         return found;
     }
     if (const Found found = Match(lists.NonSymbols, SymbolKind::Non, text, at); found.index >= 0) {
@@ -231,8 +233,7 @@ void SymbolEngine::Complete(std::vector<Value>& tokens, Value& result, bool& IsE
     OpenFinalize finalize(*this, tokens.size());
     TokenList& list = finalize.list();
     for (std::size_t s = 0; s < tokens.size(); ++s) list[s] = std::move(tokens[s]);
-    owner_->Finalize(list, static_cast<std::int32_t>(tokens.size()), result, IsError,
-                     ParentSymbol);
+    owner_->Finalize(list, static_cast<std::int32_t>(tokens.size()), result, IsError, ParentSymbol);
 }
 
 // Scans one level left to right. At each position the exit symbol of this level (if nested),
@@ -249,8 +250,8 @@ Value SymbolEngine::ResolveLevel(std::string_view text, Reading& readed, bool& I
     Value result;
     Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
     Reading consumed;
-    std::int32_t j = 1;   // scan position in characters, 1-based
-    std::size_t at = 0;   // the same position as a byte offset
+    std::int32_t j = 1;  // scan position in characters, 1-based
+    std::size_t at = 0;  // the same position as a byte offset
 
     // Characters that begin no symbol of any kind, nor this level's exit symbol, can be
     // passed over without testing the lists one by one, once the lists can be tested at all.

@@ -75,8 +75,8 @@ public:
     // one inside it failed, or the owner reported an error. SymbolReaded is written only when
     // the level completes: for a nested level the characters up to and including its exit
     // symbol, at the top level the scan position at completion.
-    Value ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded,
-                             bool& IsError, std::int32_t ExitNodeIndex, Value& ParentSymbol);
+    Value ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded, bool& IsError,
+                             std::int32_t ExitNodeIndex, Value& ParentSymbol);
 
 private:
     struct Lists;
@@ -95,8 +95,7 @@ private:
     // the symbol's stored length in characters.
     static bool SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
                          std::int32_t length, bool ascii);
-    void StoreOperand(std::vector<Value>& tokens, std::string_view operand,
-                      Value& ParentSymbol);
+    void StoreOperand(std::vector<Value>& tokens, std::string_view operand, Value& ParentSymbol);
     void Complete(std::vector<Value>& tokens, Value& result, bool& IsError, Value& ParentSymbol);
     Lists& WritableLists();
 

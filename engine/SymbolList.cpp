@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace tallyline {
 
 void SymbolList::Assign(const std::vector<std::string>& texts) {

@@ -190,8 +190,8 @@ std::int32_t AddRuns(TokenList& t, std::int32_t count) {
     std::int32_t from = w - 1;
     for (std::int32_t to = length - 1; to >= 0; --to) {
         const bool sumSlot = to % 2 == 0;
-        if (sumSlot && !(from >= 0 && t[static_cast<std::size_t>(from)].kind() ==
-                                          Value::Kind::Double)) {
+        if (sumSlot &&
+            !(from >= 0 && t[static_cast<std::size_t>(from)].kind() == Value::Kind::Double)) {
             t[static_cast<std::size_t>(to)] = Value(0.0);
             continue;
         }

@@ -23,10 +23,9 @@ private:
     void Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
                   bool& ReportError, Value& ParentSymbol) override;
     bool LeavesSpareSlotsEmpty() const override { return true; }
-    void SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
-                     Value& ExpressionResult, bool& ReportError, Value& ParentSymbol);
-    Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount,
-                         bool& ReportError);
+    void SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
+                     bool& ReportError, Value& ParentSymbol);
+    Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError);
 
     SymbolEngine SY;
 };

@@ -50,7 +50,9 @@ constexpr std::uint32_t Key(std::string_view text) {
 // The symbols by a multiplicative hash of their keys into 64 slots, without collisions
 // (a collision stops the build); an empty slot holds -1.
 inline constexpr std::uint32_t kMultiplier = 0xDBD697EDu;
-constexpr std::uint32_t Slot(std::uint32_t key) { return (key * kMultiplier) >> 26; }
+constexpr std::uint32_t Slot(std::uint32_t key) {
+    return (key * kMultiplier) >> 26;
+}
 
 inline constexpr std::array<std::int8_t, 64> kSlots = [] {
     std::array<std::int8_t, 64> slots{};

@@ -1,8 +1,8 @@
 #include "values/NumberText.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -10,7 +10,9 @@ namespace tallyline {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // What one pass over a numeric text learns: its sign, its digits as an integer (while they
 // fit), and the decimal exponent that scales that integer to the value.
@@ -28,12 +30,14 @@ struct Shape {
 std::optional<Shape> ReadShape(std::string_view text) {
     Shape shape;
     std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) shape.negative = text[at++] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        shape.negative = text[at++] == '-';
     std::size_t digits = 0;
     const auto digit = [&](char c, bool fraction) {
         if (c != '0') shape.nonZero = true;
         if (shape.nonZero) {
-            if (shape.significant < 19) shape.mantissa = shape.mantissa * 10 + static_cast<unsigned>(c - '0');
+            if (shape.significant < 19)
+                shape.mantissa = shape.mantissa * 10 + static_cast<unsigned>(c - '0');
             ++shape.significant;
             if (!fraction) ++shape.digitsBeforePoint;
         } else if (fraction) {
@@ -54,7 +58,8 @@ std::optional<Shape> ReadShape(std::string_view text) {
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
         if (at >= text.size() || !IsDigit(text[at])) return std::nullopt;
         while (at < text.size() && IsDigit(text[at])) {
-            if (shape.exponent < 1'000'000'000) shape.exponent = shape.exponent * 10 + (text[at] - '0');
+            if (shape.exponent < 1'000'000'000)
+                shape.exponent = shape.exponent * 10 + (text[at] - '0');
             ++at;
         }
         if (negative) shape.exponent = -shape.exponent;
@@ -78,19 +83,20 @@ std::optional<double> ParseNumber(std::string_view text) {
     const long long scale = shape->exponent - shape->fractionDigits;
     if (shape->significant <= 15 && scale >= -22 && scale <= 22) {
         const auto mantissa = static_cast<double>(shape->mantissa);
-        const double magnitude = scale >= 0 ? mantissa * kPowersOfTen[scale]
-                                            : mantissa / kPowersOfTen[-scale];
+        const double magnitude =
+            scale >= 0 ? mantissa * kPowersOfTen[scale] : mantissa / kPowersOfTen[-scale];
         return shape->negative ? -magnitude : magnitude;
     }
     // std::from_chars takes a leading "-" but not "+".
-    const std::string_view body = (text.front() == '+' || text.front() == '-') ? text.substr(1) : text;
+    const std::string_view body =
+        (text.front() == '+' || text.front() == '-') ? text.substr(1) : text;
     double magnitude = 0.0;
     const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), magnitude);
     if (error == std::errc::result_out_of_range) {
         // Out of range is either too large (a failure) or too small (the nearest Double is 0).
-        const long long decimalExponent =
-            shape->digitsBeforePoint > 0 ? shape->exponent + shape->digitsBeforePoint
-                                         : shape->exponent - shape->leadingFractionZeros;
+        const long long decimalExponent = shape->digitsBeforePoint > 0
+                                              ? shape->exponent + shape->digitsBeforePoint
+                                              : shape->exponent - shape->leadingFractionZeros;
         if (decimalExponent > 0) return std::nullopt;
         magnitude = 0.0;
     } else if (error != std::errc() || end != body.data() + body.size()) {

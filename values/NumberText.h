@@ -16,7 +16,9 @@ namespace tallyline {
 std::optional<double> ParseNumber(std::string_view text);
 
 // Whether ParseNumber reads the text whole as a number.
-inline bool IsNumericText(std::string_view text) { return ParseNumber(text).has_value(); }
+inline bool IsNumericText(std::string_view text) {
+    return ParseNumber(text).has_value();
+}
 
 // The shortest text that ParseNumber reads back to exactly the same finite number: plain
 // decimal for magnitudes from 1e-6 up to but not including 1e21 (100000, 0.000001,

@@ -67,7 +67,9 @@ double ToNumber(const Value& value) {
     throw ValueFault();
 }
 
-bool ToFlag(const Value& value) { return ToNumber(value) != 0.0; }
+bool ToFlag(const Value& value) {
+    return ToNumber(value) != 0.0;
+}
 
 std::int32_t ToInt32(const Value& value) {
     if (value.kind() == Kind::Int32) return value.integer();
@@ -120,13 +122,21 @@ Value Abs(const Value& value) {
     return Value(std::fabs(ToNumber(value)));
 }
 
-Value And(const Value& left, const Value& right) { return Value(ToInt32(left) & ToInt32(right)); }
-Value Or(const Value& left, const Value& right) { return Value(ToInt32(left) | ToInt32(right)); }
-Value Xor(const Value& left, const Value& right) { return Value(ToInt32(left) ^ ToInt32(right)); }
+Value And(const Value& left, const Value& right) {
+    return Value(ToInt32(left) & ToInt32(right));
+}
+Value Or(const Value& left, const Value& right) {
+    return Value(ToInt32(left) | ToInt32(right));
+}
+Value Xor(const Value& left, const Value& right) {
+    return Value(ToInt32(left) ^ ToInt32(right));
+}
 Value Eqv(const Value& left, const Value& right) {
     return Value(~(ToInt32(left) ^ ToInt32(right)));
 }
-Value Imp(const Value& left, const Value& right) { return Value(~ToInt32(left) | ToInt32(right)); }
+Value Imp(const Value& left, const Value& right) {
+    return Value(~ToInt32(left) | ToInt32(right));
+}
 
 Value Mod(const Value& left, const Value& right) {
     const std::int32_t dividend = ToInt32(left);
@@ -136,7 +146,9 @@ Value Mod(const Value& left, const Value& right) {
     return Value(dividend % divisor);
 }
 
-bool LessThan(const Value& left, const Value& right) { return ToNumber(left) < ToNumber(right); }
+bool LessThan(const Value& left, const Value& right) {
+    return ToNumber(left) < ToNumber(right);
+}
 
 bool NotEqualEmpty(const Value& value) {
     switch (value.kind()) {
@@ -156,11 +168,21 @@ double Sqr(double x) {
     if (x < 0.0) throw ValueFault();
     return Finite(std::sqrt(x));
 }
-double Tan(double x) { return Finite(std::tan(Finite(x))); }
-double Atn(double x) { return Finite(std::atan(Finite(x))); }
-double Sin(double x) { return Finite(std::sin(Finite(x))); }
-double Cos(double x) { return Finite(std::cos(Finite(x))); }
-double Exp(double x) { return Finite(std::exp(Finite(x))); }
+double Tan(double x) {
+    return Finite(std::tan(Finite(x)));
+}
+double Atn(double x) {
+    return Finite(std::atan(Finite(x)));
+}
+double Sin(double x) {
+    return Finite(std::sin(Finite(x)));
+}
+double Cos(double x) {
+    return Finite(std::cos(Finite(x)));
+}
+double Exp(double x) {
+    return Finite(std::exp(Finite(x)));
+}
 double Log(double x) {
     if (!(x > 0.0)) throw ValueFault();
     return Finite(std::log(x));

@@ -16,7 +16,8 @@ Value::Value(std::string_view text) : kind_(Kind::Text) {
     if (size_ > 0) std::memcpy(target, text.data(), size_);
 }
 
-Value::Value(const Value& other) : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
+Value::Value(const Value& other)
+    : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
     if (other.OnHeap()) {
         payload_.heap = new char[size_];
         std::memcpy(payload_.heap, other.payload_.heap, size_);

@@ -26,7 +26,8 @@ public:
     static Value FromText(std::string_view text) { return Value(text); }
 
     Value(const Value& other);
-    Value(Value&& other) noexcept : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
+    Value(Value&& other) noexcept
+        : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
         other.kind_ = Kind::Empty;
         other.size_ = 0;
     }

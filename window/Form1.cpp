@@ -4,7 +4,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-
 #include <limits>
 #include <string>
 
@@ -12,7 +11,9 @@
 #include "window/Module1.h"
 
 // The icon lives in a resource of this static library, which must be registered by hand.
-static void RegisterResources() { Q_INIT_RESOURCE(tallyline); }
+static void RegisterResources() {
+    Q_INIT_RESOURCE(tallyline);
+}
 
 namespace tallyline {
 
@@ -20,7 +21,9 @@ namespace {
 
 // The layout is given in twips, 1440 to the inch: 15 twips are one pixel at 96 dpi. Qt's
 // high-DPI scaling maps these logical pixels to the screen.
-constexpr int Px(int twips) { return twips / 15; }
+constexpr int Px(int twips) {
+    return twips / 15;
+}
 
 constexpr int kWidth = 9015;
 constexpr int kHeight = 1200;
@@ -94,7 +97,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 
 Form1::~Form1() = default;
 
-void Form1::Form_Load() { RemoveSizeCommand(winId()); }
+void Form1::Form_Load() {
+    RemoveSizeCommand(winId());
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Text1 && event->type() == QEvent::KeyPress) {

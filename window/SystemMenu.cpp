@@ -1,9 +1,9 @@
 #include "window/SystemMenu.h"
 
-#include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QtGui/QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -28,7 +28,8 @@ constexpr std::uint32_t kEveryFunction =
 using MotifHints = std::array<std::uint32_t, 5>;  // flags, functions, decorations, input, status
 
 xcb_connection_t* X11Connection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
 
@@ -46,8 +47,7 @@ xcb_atom_t HintsAtom(xcb_connection_t* connection) {
 MotifHints ReadHints(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom) {
     MotifHints hints{0, 0, 0, 0, 0};
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atom, atom, 0, hints.size()),
-        nullptr);
+        connection, xcb_get_property(connection, 0, window, atom, atom, 0, hints.size()), nullptr);
     if (reply && reply->format == 32) {
         const auto count = std::min<std::size_t>(
             static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4, hints.size());

@@ -23,7 +23,8 @@ int main(int argc, char* argv[]) {
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
             label->setAutoFillBackground(true);
             QPalette palette = label->palette();
-            palette.setColor(QPalette::Window, k == 0 ? QColor(224, 224, 224) : QColor(192, 192, 192));
+            palette.setColor(QPalette::Window,
+                             k == 0 ? QColor(224, 224, 224) : QColor(192, 192, 192));
             label->setPalette(palette);
             label->setFont(regular);
             control = label;

@@ -24,8 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string NameOf(xcb_connection_t* c, xcb_window_t w) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-        nullptr);
+        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
     std::string name;
     if (reply) {
         name.assign(static_cast<const char*>(xcb_get_property_value(reply)),
@@ -126,7 +125,8 @@ int main(int argc, char* argv[]) {
     }
     std::printf("%-12s %12s %14s\n", "program", "start-up ms", "resident KiB");
     for (int p = 0; p < programs; ++p) {
-        std::printf("%-12s %12.1f %14ld\n", argv[2 + 2 * p], Median(times[static_cast<std::size_t>(p)]),
+        std::printf("%-12s %12.1f %14ld\n", argv[2 + 2 * p],
+                    Median(times[static_cast<std::size_t>(p)]),
                     Median(memory[static_cast<std::size_t>(p)]));
     }
     xcb_disconnect(c);

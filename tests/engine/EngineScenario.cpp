@@ -11,8 +11,8 @@ namespace tallyline::testing {
 namespace {
 
 constexpr std::array<const char*, 22> kSymbols = {
-    "+", "-", "(", ")", "[", "]", "a", "B", "ab", "AB", "\t", " ", "\r\n", "\xC3\xA9",
-    "\xC3", "END", "BEGIN", "", "<", "<=", "))", "1"};
+    "+", "-",    "(",        ")",    "[",   "]",     "a", "B", "ab", "AB", "\t",
+    " ", "\r\n", "\xC3\xA9", "\xC3", "END", "BEGIN", "",  "<", "<=", "))", "1"};
 constexpr std::string_view kTextChars = "+-()[]aAbB \t\r\n1<=ENDG";
 
 struct Reader {
@@ -25,7 +25,8 @@ struct Reader {
 std::optional<std::vector<std::string>> ReadList(Reader& in, bool set) {
     const std::uint8_t count = in.Next() % 5;
     std::vector<std::string> list;
-    for (std::uint8_t k = 0; k < count; ++k) list.emplace_back(kSymbols[in.Next() % kSymbols.size()]);
+    for (std::uint8_t k = 0; k < count; ++k)
+        list.emplace_back(kSymbols[in.Next() % kSymbols.size()]);
     if (!set) return std::nullopt;
     return list;
 }
@@ -111,8 +112,8 @@ std::string CheckScenario(const EngineScenario& scenario) {
     bool referenceError = true;
     Value engineParent("P");
     Value referenceParent("P");
-    const Value engineResult = engine.ExpressionResolver(
-        scenario.text, engineReaded, engineError, scenario.exitNodeIndex, engineParent);
+    const Value engineResult = engine.ExpressionResolver(scenario.text, engineReaded, engineError,
+                                                         scenario.exitNodeIndex, engineParent);
     const Value referenceResult = reference.ExpressionResolver(
         scenario.text, referenceReaded, referenceError, scenario.exitNodeIndex, referenceParent);
 

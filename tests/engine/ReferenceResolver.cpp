@@ -25,9 +25,9 @@ std::vector<std::string> Characters(std::string_view text) {
 ReferenceResolver::ReferenceResolver(Lists lists, SymbolEngineEvents* owner)
     : lists_(std::move(lists)), owner_(owner) {}
 
-Value ReferenceResolver::ExpressionResolver(std::string_view Expression,
-                                            std::int32_t& SymbolReaded, bool& IsError,
-                                            std::int32_t ExitNodeIndex, Value& ParentSymbol) {
+Value ReferenceResolver::ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded,
+                                            bool& IsError, std::int32_t ExitNodeIndex,
+                                            Value& ParentSymbol) {
     chars_ = Characters(Expression);
     return Resolve(0, SymbolReaded, IsError, ExitNodeIndex, ParentSymbol, 0);
 }
@@ -109,7 +109,8 @@ Value ReferenceResolver::Resolve(std::size_t start, std::int32_t& readed, bool& 
                 const bool pending = p < j;
                 const auto storePending = [&](bool raise) {
                     store(i, Value(text(p, j - p)));
-                    if (raise && owner_) owner_->EnumSymbols((*slots)[static_cast<std::size_t>(i)], parent);
+                    if (raise && owner_)
+                        owner_->EnumSymbols((*slots)[static_cast<std::size_t>(i)], parent);
                     ++i;
                 };
                 if (kind == Kind::Exit) {

@@ -27,8 +27,8 @@ public:
 
     ReferenceResolver(Lists lists, SymbolEngineEvents* owner);
 
-    Value ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded,
-                             bool& IsError, std::int32_t ExitNodeIndex, Value& ParentSymbol);
+    Value ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded, bool& IsError,
+                             std::int32_t ExitNodeIndex, Value& ParentSymbol);
 
 private:
     struct Level;

@@ -75,7 +75,9 @@ struct Case {
     std::int32_t readed;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CalculatorListsCase : public Resolver, public ::testing::WithParamInterface<Case> {};
 
@@ -108,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
              6},
         Case{"SecondNodeParentIsFirstResult",
              "(1)(2)",
-             {"enum 1 ^ ()", "final 1 ^ ()", "enum 2 ^ R1", "final 2 ^ R1",
-              "final R1|R2 ^ ()"},
+             {"enum 1 ^ ()", "final 1 ^ ()", "enum 2 ^ R1", "final 2 ^ R1", "final R1|R2 ^ ()"},
              false,
              8},
         Case{"BlankBeforeBracketIsSkipped",
@@ -145,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
              4},
         Case{"ExitOfNodeEndsBeforeText",
              "(1+2)3",
-             {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|+|2 ^ ()", "enum 3 ^ ()",
-              "final R1|3 ^ ()"},
+             {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|+|2 ^ ()", "enum 3 ^ ()", "final R1|3 ^ ()"},
              false,
              6},
         Case{"SymbolCutShortByTheEndIsText",
@@ -293,14 +293,22 @@ TEST_F(Resolver, NonAsciiSymbolsMatchWholeCharacters) {
     engine.SetNonSymbols({" "});
     engine.SetBreakSymbols({"\xC3\x97", "\xC3"});  // × and a lone lead byte
     engine.SetNodeSymbols({"("}, {")"});
-    Outcome outcome = Resolve("2\xC3\x97" "3");
+    Outcome outcome = Resolve(
+        "2\xC3\x97"
+        "3");
     EXPECT_EQ(owner.log.back(), "final 2|\xC3\x97|3 ^ ()");
     // The lone byte symbol does not match the first byte of a longer character.
     owner.log.clear();
-    outcome = Resolve("2\xC3\xA9" "3");
-    EXPECT_EQ(owner.log.back(), "final 2\xC3\xA9" "3 ^ ()");
+    outcome = Resolve(
+        "2\xC3\xA9"
+        "3");
+    EXPECT_EQ(owner.log.back(),
+              "final 2\xC3\xA9"
+              "3 ^ ()");
     owner.log.clear();
-    outcome = Resolve("2\xC3" "3");
+    outcome = Resolve(
+        "2\xC3"
+        "3");
     EXPECT_EQ(owner.log.back(), "final 2|\xC3|3 ^ ()");
 }
 
@@ -391,9 +399,8 @@ TEST_F(Resolver, SettingAKindAgainReplacesOnlyThatKind) {
     UseCalculatorLists(engine);
     engine.SetBreakSymbols({"#"});
     Resolve("(1#2) 3");
-    EXPECT_EQ(owner.log,
-              (Log{"enum 1 ^ ()", "enum 2 ^ ()", "final 1|#|2 ^ ()", "enum 3 ^ ()",
-                   "final R1|3 ^ ()"}));
+    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()", "enum 2 ^ ()", "final 1|#|2 ^ ()", "enum 3 ^ ()",
+                              "final R1|3 ^ ()"}));
 }
 
 TEST_F(Resolver, EmptyEntriesNeverMatchAndEmptyListsAreAccepted) {
@@ -402,8 +409,8 @@ TEST_F(Resolver, EmptyEntriesNeverMatchAndEmptyListsAreAccepted) {
     engine.SetNodeSymbols({"(", ""}, {")", "]"});
     const Outcome outcome = Resolve("(1 2)+3");
     EXPECT_FALSE(outcome.isError);
-    EXPECT_EQ(owner.log, (Log{"enum 1 2 ^ ()", "final 1 2 ^ ()", "enum 3 ^ ()",
-                              "final R1|+|3 ^ ()"}));
+    EXPECT_EQ(owner.log,
+              (Log{"enum 1 2 ^ ()", "final 1 2 ^ ()", "enum 3 ^ ()", "final R1|+|3 ^ ()"}));
     // A pair whose exit is empty can never close.
     engine.SetNodeSymbols({"("}, {""});
     EXPECT_TRUE(Resolve("(1)").isError);
@@ -478,9 +485,9 @@ TEST_F(Resolver, AnOwnerMayResolveAgainFromInsideAnEvent) {
     const Outcome outcome = Resolve("1+sqr(2)");
     EXPECT_FALSE(outcome.isError);
     EXPECT_FALSE(innerError);
-    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()", "enum 2 ^ SQR", "final 2 ^ SQR", "enum 5 ^ ()",
-                              "final 5 ^ ()", "enum 6 ^ ()", "final R|*|6 ^ ()",
-                              "final 1|+|SQR|R ^ ()"}));
+    EXPECT_EQ(owner.log,
+              (Log{"enum 1 ^ ()", "enum 2 ^ SQR", "final 2 ^ SQR", "enum 5 ^ ()", "final 5 ^ ()",
+                   "enum 6 ^ ()", "final R|*|6 ^ ()", "final 1|+|SQR|R ^ ()"}));
 }
 
 TEST(ResolverWithoutOwner, ResolvesSilently) {

@@ -28,12 +28,12 @@ TEST(SymbolList, BeforeAssignItIsUnsetWithUpperBoundZero) {
 
 TEST(SymbolList, MeasuresTheCalculatorsBreakSymbols) {
     SymbolList list;
-    list.Assign({"+", "-", "*", "/", "^", "AND", "OR", "MOD", "XOR", "SQR", "TAN", "ATN", "SIN",
-                 "COS", "EXP", "LOG", "ABS", "SGN", "EQV", "IMP"});
+    list.Assign({"+",   "-",   "*",   "/",   "^",   "AND", "OR",  "MOD", "XOR", "SQR",
+                 "TAN", "ATN", "SIN", "COS", "EXP", "LOG", "ABS", "SGN", "EQV", "IMP"});
     EXPECT_TRUE(list.IsSet());
     EXPECT_EQ(list.Upper(), 19);
-    EXPECT_EQ(LengthsOf(list), (std::vector<std::int32_t>{1, 1, 1, 1, 1, 3, 2, 3, 3, 3, 3, 3, 3,
-                                                          3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(LengthsOf(list), (std::vector<std::int32_t>{1, 1, 1, 1, 1, 3, 2, 3, 3, 3,
+                                                          3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
 }
 
 TEST(SymbolList, MeasuresInCharacters) {

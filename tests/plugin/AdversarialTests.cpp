@@ -27,7 +27,9 @@ struct Hostile {
     std::string shown;
 };
 
-void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Hostile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Adversarial : public ::testing::TestWithParam<Hostile> {};
 
@@ -56,10 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "Error!"},
         Hostile{"NineHundredNinetyNineNestedSqr", Repeat("sqr(", 999) + "16" + Repeat(")", 999),
                 "1"},
-        Hostile{"NulBytes", std::string("1\0+\0" "2", 5), "Error!"},
+        Hostile{"NulBytes",
+                std::string("1\0+\0"
+                            "2",
+                            5),
+                "Error!"},
         Hostile{"OnlyNul", std::string(3, '\0'), "Error!"},
-        Hostile{"InvalidUtf8", "1+\xFF\xFE", "Error!"},
-        Hostile{"CutUtf8", "2*\xE2\x82", "Error!"},
+        Hostile{"InvalidUtf8", "1+\xFF\xFE", "Error!"}, Hostile{"CutUtf8", "2*\xE2\x82", "Error!"},
         Hostile{"LoneCarriageReturn", "1+2\r", "Error!"},
         Hostile{"LoneLineFeed", "\n1+2", "Error!"},
         Hostile{"CrLfSeparates", "1\r\n+\r\n2\r\n", "3"},

@@ -33,7 +33,8 @@ void PrintTo(const Case& c, std::ostream* os) {
         if (byte >= 0x20 && byte < 0x7F) {
             *os << ch;
         } else {
-            *os << "\\x" << "0123456789ABCDEF"[byte >> 4] << "0123456789ABCDEF"[byte & 15];
+            *os << "\\x"
+                << "0123456789ABCDEF"[byte >> 4] << "0123456789ABCDEF"[byte & 15];
         }
     }
     *os << (c.expression.size() > 40 ? "...'" : "'");
@@ -47,7 +48,9 @@ protected:
     }
 };
 
-TEST_P(Expression, Shows) { EXPECT_EQ(Shown(Plugin(), GetParam().expression), GetParam().shown); }
+TEST_P(Expression, Shows) {
+    EXPECT_EQ(Shown(Plugin(), GetParam().expression), GetParam().shown);
+}
 
 INSTANTIATE_TEST_SUITE_P(WorkedExample, Expression,
                          ::testing::Values(Case{"2*12-(-19*4*sqr(32-12))", "363.8823325799681"},
@@ -66,51 +69,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"1e21", "1e+21"}, Case{"1E3*2", "2000"}, Case{"5.", "5"},
                       Case{".5", "0.5"}, Case{"2\r\n+3", "5"}, Case{"1\t+\t2", "3"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Signs, Expression,
-    ::testing::Values(Case{"-3", "-3"}, Case{"--3", "3"}, Case{"-+3", "-3"}, Case{"+3", "3"},
-                      Case{"2*-3", "-6"}, Case{"2-*3", "6"}, Case{"2--3", "5"},
-                      Case{"-(3)", "-3"}, Case{"(3)", "3"}, Case{"-AND 2", "0"},
-                      Case{"-0", "0"}));
+INSTANTIATE_TEST_SUITE_P(Signs, Expression,
+                         ::testing::Values(Case{"-3", "-3"}, Case{"--3", "3"}, Case{"-+3", "-3"},
+                                           Case{"+3", "3"}, Case{"2*-3", "-6"}, Case{"2-*3", "6"},
+                                           Case{"2--3", "5"}, Case{"-(3)", "-3"}, Case{"(3)", "3"},
+                                           Case{"-AND 2", "0"}, Case{"-0", "0"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NegativeBase, Expression,
-    ::testing::Values(Case{"-2^2", "-4"}, Case{"0-2^2", "-4"}, Case{"(-2)^2", "-4"},
-                      Case{"(-8)^(1/3)", "-2"}, Case{"(-2)^0.5", "-1.4142135623730951"},
-                      Case{"2^-1", "0.5"}, Case{"-2^-2", "-0.25"}, Case{"(0-3)^2", "-9"}));
+INSTANTIATE_TEST_SUITE_P(NegativeBase, Expression,
+                         ::testing::Values(Case{"-2^2", "-4"}, Case{"0-2^2", "-4"},
+                                           Case{"(-2)^2", "-4"}, Case{"(-8)^(1/3)", "-2"},
+                                           Case{"(-2)^0.5", "-1.4142135623730951"},
+                                           Case{"2^-1", "0.5"}, Case{"-2^-2", "-0.25"},
+                                           Case{"(0-3)^2", "-9"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, Expression,
-    ::testing::Values(
-        Case{"sqr(16)", "4"}, Case{"Sqr(16)", "4"}, Case{"SQR(16)", "4"}, Case{"sqr (16)", "4"},
-        Case{"sqr\t(16)", "4"}, Case{"2*sqr(16)", "8"}, Case{"-sqr(16)", "-4"},
-        Case{"sqr(sqr(16))", "2"}, Case{"abs(-2.5)", "2.5"}, Case{"ABS(1/3)*3", "1"},
-        Case{"sgn(-3)", "-1"}, Case{"sgn(0)", "0"}, Case{"SGN(2)", "1"},
-        Case{"log(10)", "2.302585092994046"}, Case{"atn(1)*4", "3.141592653589793"},
-        Case{"exp(1)", "2.718281828459045"}, Case{"sin(0)", "0"}, Case{"cos(0)", "1"},
-        Case{"tan(0)", "0"}, Case{"Tan(1)", "1.5574077246549023"},
-        Case{"exp(709.782712893384)", "1.7976931348622732e+308"}, Case{"sqr()", "0"},
-        Case{"sqr(-0)", "0"}, Case{"2^sqr(4)", "4"}, Case{"sgn(-3)*abs(-2)", "-2"}));
+    ::testing::Values(Case{"sqr(16)", "4"}, Case{"Sqr(16)", "4"}, Case{"SQR(16)", "4"},
+                      Case{"sqr (16)", "4"}, Case{"sqr\t(16)", "4"}, Case{"2*sqr(16)", "8"},
+                      Case{"-sqr(16)", "-4"}, Case{"sqr(sqr(16))", "2"}, Case{"abs(-2.5)", "2.5"},
+                      Case{"ABS(1/3)*3", "1"}, Case{"sgn(-3)", "-1"}, Case{"sgn(0)", "0"},
+                      Case{"SGN(2)", "1"}, Case{"log(10)", "2.302585092994046"},
+                      Case{"atn(1)*4", "3.141592653589793"}, Case{"exp(1)", "2.718281828459045"},
+                      Case{"sin(0)", "0"}, Case{"cos(0)", "1"}, Case{"tan(0)", "0"},
+                      Case{"Tan(1)", "1.5574077246549023"},
+                      Case{"exp(709.782712893384)", "1.7976931348622732e+308"}, Case{"sqr()", "0"},
+                      Case{"sqr(-0)", "0"}, Case{"2^sqr(4)", "4"}, Case{"sgn(-3)*abs(-2)", "-2"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, Expression,
-    ::testing::Values(Case{"2(3)", "Error!"}, Case{"2 (3)", "Error!"},
-                      Case{"sqr(16)(2)", "Error!"}, Case{"(1)(2)", "Error!"},
-                      Case{"sqr 16", "Error!"}, Case{"sqr", "Error!"}, Case{"2 3", "Error!"},
-                      Case{"2+", "Error!"}, Case{"*2", "Error!"}, Case{"2)", "Error!"},
-                      Case{"(2", "Error!"}, Case{")", "Error!"}, Case{"()", "0"},
-                      Case{"abc", "Error!"}, Case{"1E-5", "Error!"}, Case{"2,5", "Error!"},
-                      Case{"1 2+3", "Error!"}, Case{"2**3", "Error!"}, Case{"2^*3", "Error!"},
-                      Case{"-^2", "Error!"}, Case{"2\r+3", "Error!"}, Case{"2\n+3", "Error!"},
-                      Case{std::string("2\0+3", 4), "Error!"}, Case{"\xC3\xA9", "Error!"},
-                      Case{"sqrt(4)", "Error!"}, Case{"sgn(0)(2)", "Error!"}));
+    ::testing::Values(Case{"2(3)", "Error!"}, Case{"2 (3)", "Error!"}, Case{"sqr(16)(2)", "Error!"},
+                      Case{"(1)(2)", "Error!"}, Case{"sqr 16", "Error!"}, Case{"sqr", "Error!"},
+                      Case{"2 3", "Error!"}, Case{"2+", "Error!"}, Case{"*2", "Error!"},
+                      Case{"2)", "Error!"}, Case{"(2", "Error!"}, Case{")", "Error!"},
+                      Case{"()", "0"}, Case{"abc", "Error!"}, Case{"1E-5", "Error!"},
+                      Case{"2,5", "Error!"}, Case{"1 2+3", "Error!"}, Case{"2**3", "Error!"},
+                      Case{"2^*3", "Error!"}, Case{"-^2", "Error!"}, Case{"2\r+3", "Error!"},
+                      Case{"2\n+3", "Error!"}, Case{std::string("2\0+3", 4), "Error!"},
+                      Case{"\xC3\xA9", "Error!"}, Case{"sqrt(4)", "Error!"},
+                      Case{"sgn(0)(2)", "Error!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticFaults, Expression,
     ::testing::Values(Case{"1/0", "Error!"}, Case{"0/0", "Error!"}, Case{"1/(2-2)", "Error!"},
                       Case{"1e308*10", "Error!"}, Case{"1e308+1e308", "Error!"},
-                      Case{"10^400", "Error!"}, Case{"1e308/0.1", "Error!"},
-                      Case{"0^-1", "Error!"}, Case{"sqr(-4)", "Error!"}, Case{"log(0)", "Error!"},
+                      Case{"10^400", "Error!"}, Case{"1e308/0.1", "Error!"}, Case{"0^-1", "Error!"},
+                      Case{"sqr(-4)", "Error!"}, Case{"log(0)", "Error!"},
                       Case{"log(-1)", "Error!"}, Case{"exp(710)", "Error!"},
                       Case{"exp(709.79)", "Error!"}, Case{"1e400", "Error!"},
                       Case{"5 MOD 0", "Error!"}, Case{"5 MOD 0.4", "Error!"},

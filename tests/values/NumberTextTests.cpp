@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         Parse{"1e3", 1000.0}, Parse{"1E+3", 1000.0}, Parse{"2.5e-1", 0.25}, Parse{".5e1", 5.0},
         Parse{"0.1", 0.1}, Parse{"9007199254740993", 9007199254740992.0},
         Parse{"1.7976931348623157e308", std::numeric_limits<double>::max()},
-        Parse{"4.9406564584124654e-324", kMin}, Parse{"3e-324", kMin},
-        Parse{"1e-400", 0.0}, Parse{"-1e-400", -0.0}, Parse{"0e999999", 0.0},
+        Parse{"4.9406564584124654e-324", kMin}, Parse{"3e-324", kMin}, Parse{"1e-400", 0.0},
+        Parse{"-1e-400", -0.0}, Parse{"0e999999", 0.0},
         Parse{"0.0000000000000000000000001e-300", 0.0},
         Parse{std::string(400, '9') + "e-400", std::stod(std::string(400, '9') + "e-400")},
         // not numeric, or too large

@@ -38,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"ImpFromZero", Imp, 0, 5, -1}, WordCase{"Imp", Imp, 6, 3, ~6 | 3},
         WordCase{"FlagsAnd", And, -1, 0, 0}, WordCase{"FlagsAndTrue", And, -1, -1, -1},
         WordCase{"HalfRoundsToEvenDown", And, 2.5, 7, 2},
-        WordCase{"HalfRoundsToEvenUp", And, 3.5, 7, 4},
-        WordCase{"NegativeHalf", Or, -2.5, 0, -2}, WordCase{"NegativeHalfUp", Or, -3.5, 0, -4},
-        WordCase{"NearestNotHalf", Or, 2.6, 0, 3}, WordCase{"AlmostHalf", Or, 2.4999999, 0, 2},
-        WordCase{"Mod", Mod, 7, 3, 1}, WordCase{"ModNegativeDividend", Mod, -7, 3, -1},
+        WordCase{"HalfRoundsToEvenUp", And, 3.5, 7, 4}, WordCase{"NegativeHalf", Or, -2.5, 0, -2},
+        WordCase{"NegativeHalfUp", Or, -3.5, 0, -4}, WordCase{"NearestNotHalf", Or, 2.6, 0, 3},
+        WordCase{"AlmostHalf", Or, 2.4999999, 0, 2}, WordCase{"Mod", Mod, 7, 3, 1},
+        WordCase{"ModNegativeDividend", Mod, -7, 3, -1},
         WordCase{"ModNegativeDivisor", Mod, 7, -3, 1},
         WordCase{"ModMinByMinusOne", Mod, -2147483648.0, -1, 0},
         WordCase{"ModRoundsFirst", Mod, 7.6, 2.5, 0},
@@ -87,10 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TextOperand", [] { Add(Value(1.0), Value("AND")); }},
         FaultCase{"TextToNumber", [] { ToNumber(Value("12a")); }},
         FaultCase{"LessThanText", [] { LessThan(Value("*"), Value(0.0)); }},
-        FaultCase{"SqrNegative", [] { Sqr(-4.0); }},
-        FaultCase{"LogZero", [] { Log(0.0); }},
-        FaultCase{"LogNegative", [] { Log(-1.0); }},
-        FaultCase{"ExpTooLarge", [] { Exp(709.79); }}),
+        FaultCase{"SqrNegative", [] { Sqr(-4.0); }}, FaultCase{"LogZero", [] { Log(0.0); }},
+        FaultCase{"LogNegative", [] { Log(-1.0); }}, FaultCase{"ExpTooLarge", [] { Exp(709.79); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Operations, ArithmeticKinds) {

@@ -9,14 +9,14 @@ TEST(Text, LengthCountsCodePointsAndInvalidBytes) {
     EXPECT_EQ(Length(""), 0);
     EXPECT_EQ(Length("abc"), 3);
     EXPECT_EQ(Length("\r\n"), 2);
-    EXPECT_EQ(Length("\xC3\xA9t\xC3\xA9"), 3);              // été
-    EXPECT_EQ(Length("\xF0\x9F\x98\x80"), 1);               // one emoji
-    EXPECT_EQ(Length("\xFF\xFE"), 2);                       // never valid
-    EXPECT_EQ(Length("\xC3"), 1);                           // cut short
-    EXPECT_EQ(Length("\xE2\x82"), 2);                       // cut short after two bytes
-    EXPECT_EQ(Length("\xC0\xAF"), 2);                       // overlong form
-    EXPECT_EQ(Length("\xED\xA0\x80"), 3);                   // surrogate
-    EXPECT_EQ(Length("\xF4\x90\x80\x80"), 4);               // above U+10FFFF
+    EXPECT_EQ(Length("\xC3\xA9t\xC3\xA9"), 3);  // été
+    EXPECT_EQ(Length("\xF0\x9F\x98\x80"), 1);   // one emoji
+    EXPECT_EQ(Length("\xFF\xFE"), 2);           // never valid
+    EXPECT_EQ(Length("\xC3"), 1);               // cut short
+    EXPECT_EQ(Length("\xE2\x82"), 2);           // cut short after two bytes
+    EXPECT_EQ(Length("\xC0\xAF"), 2);           // overlong form
+    EXPECT_EQ(Length("\xED\xA0\x80"), 3);       // surrogate
+    EXPECT_EQ(Length("\xF4\x90\x80\x80"), 4);   // above U+10FFFF
     EXPECT_EQ(Length(std::string_view("a\0b", 3)), 3);
 }
 

@@ -1,7 +1,8 @@
-#include <QtGui/QAccessible>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -67,12 +68,14 @@ private slots:
 
         QTestEventList empty;
         empty.addKeyClick(Qt::Key_Return);
-        QTest::newRow("empty line is 0") << empty << "" << "0";
+        QTest::newRow("empty line is 0") << empty << ""
+                                         << "0";
 
         QTestEventList keypad;
         keypad.addKeyClicks("6*7");
         keypad.addKeyClick(Qt::Key_Enter, Qt::KeypadModifier);
-        QTest::newRow("keypad Enter") << keypad << "6*7" << "42";
+        QTest::newRow("keypad Enter") << keypad << "6*7"
+                                      << "42";
 
         QTestEventList noEnter;
         noEnter.addKeyClicks("1+2");
@@ -80,7 +83,8 @@ private slots:
                                   Qt::Key_F1, Qt::Key_Space, Qt::Key_Backspace}) {
             noEnter.addKeyClick(key);
         }
-        QTest::newRow("other keys never evaluate") << noEnter << "1+2" << "";
+        QTest::newRow("other keys never evaluate") << noEnter << "1+2"
+                                                   << "";
 
         QTestEventList corrected;
         corrected.addKeyClicks("1/0");
@@ -88,29 +92,34 @@ private slots:
         corrected.addKeyClick(Qt::Key_Backspace);
         corrected.addKeyClicks("4");
         corrected.addKeyClick(Qt::Key_Return);
-        QTest::newRow("corrected after Error!") << corrected << "1/4" << "0.25";
+        QTest::newRow("corrected after Error!") << corrected << "1/4"
+                                                << "0.25";
 
         QTestEventList errorStays;
         errorStays.addKeyClicks("2(3)");
         errorStays.addKeyClick(Qt::Key_Return);
         errorStays.addKeyClicks("+1");
-        QTest::newRow("Error! until the next Enter") << errorStays << "2(3)+1" << "Error!";
+        QTest::newRow("Error! until the next Enter") << errorStays << "2(3)+1"
+                                                     << "Error!";
 
         QTestEventList twice;
         twice.addKeyClicks("0.1+0.2");
         twice.addKeyClick(Qt::Key_Return);
         twice.addKeyClick(Qt::Key_Return);
-        QTest::newRow("Enter again") << twice << "0.1+0.2" << "0.30000000000000004";
+        QTest::newRow("Enter again") << twice << "0.1+0.2"
+                                     << "0.30000000000000004";
 
         QTestEventList point;
         point.addKeyClicks("2.5*2");
         point.addKeyClick(Qt::Key_Return);
-        QTest::newRow("decimal point in any locale") << point << "2.5*2" << "5";
+        QTest::newRow("decimal point in any locale") << point << "2.5*2"
+                                                     << "5";
 
         QTestEventList word;
         word.addKeyClicks("2*x");
         word.addKeyClick(Qt::Key_Return);
-        QTest::newRow("unknown word") << word << "2*x" << "Error!";
+        QTest::newRow("unknown word") << word << "2*x"
+                                      << "Error!";
     }
     void typingShowsTheResult() {
         QFETCH(QTestEventList, keys);

@@ -5,12 +5,12 @@
 //   after <functions>
 //   ok            (or "changed more than resize")
 // It then stays open until it is killed, or for 30 seconds.
-#include <QtCore/QTimer>
 #include <QtGui/qguiapplication_platform.h>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 #include <xcb/xcb.h>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,8 +25,7 @@ unsigned Functions(xcb_connection_t* connection, xcb_window_t window) {
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, 15, "_MOTIF_WM_HINTS"), nullptr);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atom->atom, atom->atom, 0, 5),
-        nullptr);
+        connection, xcb_get_property(connection, 0, window, atom->atom, atom->atom, 0, 5), nullptr);
     unsigned functions = kEveryFunction;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 8) {
         const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
