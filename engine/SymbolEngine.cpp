@@ -1,5 +1,7 @@
 #include "engine/SymbolEngine.h"
 
+#include <limits>
+
 #include "engine/SymbolList.h"
 #include "values/Text.h"
 
@@ -154,6 +156,10 @@ void SymbolEngine::SetNonSymbols(const std::vector<std::string>& UserDefinedNonS
 Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded,
                                        bool& IsError, std::int32_t ExitNodeIndex,
                                        Value& ParentSymbol) {
+    if (Expression.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        IsError = true;  // positions and counts are 32-bit
+        return Value();
+    }
     const Lists* const outer = active_;  // set when an event handler resolves again
     active_ = lists_.get();
     Reading readed{SymbolReaded, 0};
