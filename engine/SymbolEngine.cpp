@@ -65,11 +65,12 @@ struct SymbolEngine::Found {
 class SymbolEngine::OpenLevel {
 public:
     explicit OpenLevel(SymbolEngine& engine) : engine_(engine) {
-        const auto depth = static_cast<std::size_t>(engine_.openLevels_++);
+        const auto depth = static_cast<std::size_t>(engine_.openLevels_);
         if (engine_.levelTokens_.size() <= depth) {
             engine_.levelTokens_.push_back(std::make_unique<std::vector<Value>>());
         }
         tokens_ = engine_.levelTokens_[depth].get();
+        ++engine_.openLevels_;
     }
     ~OpenLevel() {
         tokens_->clear();
@@ -88,11 +89,12 @@ private:
 class SymbolEngine::OpenFinalize {
 public:
     OpenFinalize(SymbolEngine& engine, std::size_t used) : engine_(engine), used_(used) {
-        const auto depth = static_cast<std::size_t>(engine_.openFinalizes_++);
+        const auto depth = static_cast<std::size_t>(engine_.openFinalizes_);
         if (engine_.finalLists_.size() <= depth) {
             engine_.finalLists_.push_back(std::make_unique<TokenList>());
         }
         list_ = engine_.finalLists_[depth].get();
+        ++engine_.openFinalizes_;
     }
     ~OpenFinalize() {
         const std::size_t end = engine_.owner_->LeavesSpareSlotsEmpty() ? used_ : kSlots;
@@ -117,8 +119,8 @@ SymbolEngine::SymbolEngine(SymbolEngineEvents* owner)
 SymbolEngine::~SymbolEngine() = default;
 
 SymbolEngine::Lists& SymbolEngine::WritableLists() {
-    // A resolution in progress keeps reading the lists it started with; it gets a fresh copy
-    // to change, and the old one lives on until the last open level closes.
+    // While a resolution is in progress the setter changes a fresh copy: the resolution keeps
+    // reading the lists it started with, which live on until its last open level closes.
     if (openLevels_ > 0) {
         auto fresh = std::make_unique<Lists>(*lists_);
         retired_.push_back(std::move(lists_));
@@ -169,7 +171,7 @@ Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t
     return result;
 }
 
-bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
+inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
                             std::int32_t length, bool ascii) {
     if (symbol.empty() || at >= text.size() || symbol.size() > text.size() - at) return false;
     if (!EqualIgnoringCase(text.substr(at, symbol.size()), symbol)) return false;
@@ -178,7 +180,7 @@ bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const std::st
     return ascii || BytesOfChars(text, at, length) == symbol.size();
 }
 
-SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t at,
+inline SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t at,
                                              std::int32_t ExitNodeIndex) const {
     const Lists& lists = *active_;
     if (ExitNodeIndex != -1) {
@@ -211,7 +213,7 @@ SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t 
 }
 
 // The first entry of one kind that stands at `at`, in list order; index -1 when none does.
-SymbolEngine::Found SymbolEngine::Match(const SymbolList& list, SymbolKind kind,
+inline SymbolEngine::Found SymbolEngine::Match(const SymbolList& list, SymbolKind kind,
                                         std::string_view text, std::size_t at) {
     if (!list.IsSet()) throw LevelFault();
     if (at >= text.size()) return {SymbolKind::None, -1, 0, 0};
@@ -242,110 +244,144 @@ void SymbolEngine::Complete(std::vector<Value>& tokens, Value& result, bool& IsE
     owner_->Finalize(list, static_cast<std::int32_t>(tokens.size()), result, IsError, ParentSymbol);
 }
 
-// Scans one level left to right. At each position the exit symbol of this level (if nested),
-// then the break, enter and non-symbols are tested in list order; the first found decides.
-// Characters where none stands collect into the pending operand text.
+// What one level keeps while it scans.
+struct SymbolEngine::Scan {
+    std::string_view text;
+    std::vector<Value>& tokens;
+    std::int32_t exitIndex;
+    Value& parent;
+    Value parentHolder{};  // ParentSymbol of this level's nodes, kept from node to node
+    Value result{};
+    std::int32_t j = 1;  // scan position in characters, 1-based
+    std::size_t at = 0;  // the same position as a byte offset
+    bool skip = false;   // whether plain characters may be passed over quickly
+    int exitFirst = -1;  // the folded first byte of this level's exit symbol
+};
+
 Value SymbolEngine::ResolveLevel(std::string_view text, Reading& readed, bool& IsError,
                                  std::int32_t ExitNodeIndex, Value& ParentSymbol) {
     if (openLevels_ > kMaxNestedLevels) {
-        IsError = true;
+        IsError = true;  // one level deeper than the bound: fails with no event
         return Value();
-    }
-    OpenLevel level(*this);
-    std::vector<Value>& tokens = level.tokens();
-    Value result;
-    Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
-    Reading consumed;
-    std::int32_t j = 1;  // scan position in characters, 1-based
-    std::size_t at = 0;  // the same position as a byte offset
-
-    // Characters that begin no symbol of any kind, nor this level's exit symbol, can be
-    // passed over without testing the lists one by one, once the lists can be tested at all.
-    const Lists& lists = *active_;
-    bool quick = lists.allSet;
-    int exitFirst = -1;
-    if (ExitNodeIndex != -1) {
-        if (!lists.ExitNodes.IsSet() || ExitNodeIndex < 0 ||
-            ExitNodeIndex > lists.ExitNodes.Upper()) {
-            quick = false;  // the first test fails
-        } else if (const std::string& exit = lists.ExitNodes.Text(ExitNodeIndex); !exit.empty()) {
-            exitFirst = FoldCase(static_cast<unsigned char>(exit[0]));
-        }
     }
     try {
+        OpenLevel level(*this);
+        Scan scan{text, level.tokens(), ExitNodeIndex, ParentSymbol};
+        PrepareSkip(scan);
+        return ScanLevel(scan, readed, IsError);
+    } catch (...) {
+        IsError = true;  // any failure of the level's own work, or of an event handler
+        return Value();
+    }
+}
+
+// Whether and up to which exit symbol the level may pass over plain characters: not until
+// the lists can be tested at all, since then the first test must fail.
+void SymbolEngine::PrepareSkip(Scan& scan) const {
+    const Lists& lists = *active_;
+    scan.skip = lists.allSet;
+    if (scan.exitIndex == -1) return;
+    const SymbolList& exits = lists.ExitNodes;
+    if (!exits.IsSet() || scan.exitIndex < 0 || scan.exitIndex > exits.Upper()) {
+        scan.skip = false;
+    } else if (const std::string& exit = exits.Text(scan.exitIndex); !exit.empty()) {
+        scan.exitFirst = FoldCase(static_cast<unsigned char>(exit[0]));
+    }
+}
+
+// Passes over characters that begin no symbol of any kind, nor this level's exit symbol,
+// without testing the lists one by one. It stops before the last character, where the end of
+// the text decides.
+inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
+    if (!scan.skip) return;
+    const Lists& lists = *active_;
+    const std::string_view text = scan.text;
+    while (scan.at < text.size()) {
+        const auto byte = FoldCase(static_cast<unsigned char>(text[scan.at]));
+        if (lists.beginsSymbol[byte] || byte == scan.exitFirst) return;
+        const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text, scan.at);
+        if (scan.at + bytes >= text.size()) return;
+        scan.at += bytes;
+        ++scan.j;
+    }
+}
+
+// The node that the enter symbol just passed opens: resolved by a nested level on the rest
+// of the text, its result stored after the token in front of it, which gets back what the
+// nested level's owner left in ParentSymbol. False when the nested level failed.
+bool SymbolEngine::ResolveNode(Scan& scan, std::int32_t pair, bool& IsError) {
+    std::vector<Value>& tokens = scan.tokens;
+    if (!tokens.empty()) scan.parentHolder = tokens.back();
+    Reading consumed;
+    Value node =
+        ResolveLevel(scan.text.substr(scan.at), consumed, IsError, pair, scan.parentHolder);
+    if (tokens.size() >= kSlots) throw LevelFault();
+    if (IsError) return false;
+    if (!tokens.empty()) tokens.back() = scan.parentHolder;
+    if (!node.IsEmpty()) tokens.push_back(std::move(node));  // an Empty result takes no slot
+    scan.j += consumed.characters;
+    scan.at += consumed.bytes;
+    return true;
+}
+
+// Scans one level left to right. At each position the exit symbol of this level (if nested),
+// then the break, enter and non-symbols are tested in list order; the first found decides.
+// Characters where none stands collect into the pending operand text.
+Value SymbolEngine::ScanLevel(Scan& scan, Reading& readed, bool& IsError) {
+    const std::string_view text = scan.text;
+    std::vector<Value>& tokens = scan.tokens;
+    for (;;) {
+        const std::int32_t p = scan.j;  // nothing is pending
+        const std::size_t pendingAt = scan.at;
         for (;;) {
-            const std::int32_t p = j;  // nothing is pending
-            const std::size_t pendingAt = at;
-            for (;;) {
-                while (quick && at < text.size()) {
-                    const auto byte = FoldCase(static_cast<unsigned char>(text[at]));
-                    if (lists.beginsSymbol[byte] || byte == exitFirst) break;
-                    const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text, at);
-                    if (at + bytes >= text.size()) break;  // the last character decides below
-                    at += bytes;
-                    ++j;
-                }
-                const Found found = FindSymbol(text, at, ExitNodeIndex);
-                const std::string_view pending = text.substr(pendingAt, at - pendingAt);
-                const bool hasPending = p < j;
-                if (found.kind == SymbolKind::Exit) {
-                    if (hasPending) StoreOperand(tokens, pending, ParentSymbol);
-                    Complete(tokens, result, IsError, ParentSymbol);
-                    readed = {j + found.length - 1, at + found.bytes};
-                    return result;
+            SkipPlainCharacters(scan);
+            const Found found = FindSymbol(text, scan.at, scan.exitIndex);
+            const std::string_view pending = text.substr(pendingAt, scan.at - pendingAt);
+            const bool hasPending = p < scan.j;
+            if (found.kind == SymbolKind::Exit) {
+                if (hasPending) StoreOperand(tokens, pending, scan.parent);
+                Complete(tokens, scan.result, IsError, scan.parent);
+                readed = {scan.j + found.length - 1, scan.at + found.bytes};
+                return scan.result;
+            }
+            if (found.kind != SymbolKind::None) {
+                if (hasPending) {
+                    if (found.kind == SymbolKind::Enter) {
+                        Store(tokens, Value::FromText(pending));  // it becomes the parent
+                    } else {
+                        StoreOperand(tokens, pending, scan.parent);
+                    }
                 }
                 if (found.kind == SymbolKind::Break) {
-                    if (hasPending) StoreOperand(tokens, pending, ParentSymbol);
                     Store(tokens, Value(active_->BreakSymbols.Text(found.index)));
-                    j += found.length;
-                    at += found.bytes;
-                    break;
                 }
-                if (found.kind == SymbolKind::Enter) {
-                    if (hasPending) Store(tokens, Value::FromText(pending));
-                    j += found.length;
-                    at += found.bytes;
-                    if (!tokens.empty()) parentHolder = tokens.back();
-                    Value node =
-                        ResolveLevel(text.substr(at), consumed, IsError, found.index, parentHolder);
-                    if (tokens.size() >= kSlots) throw LevelFault();
-                    if (IsError) return Value();
-                    if (!tokens.empty()) tokens.back() = parentHolder;
-                    if (!node.IsEmpty()) tokens.push_back(std::move(node));
-                    j += consumed.characters;
-                    at += consumed.bytes;
-                    break;
-                }
-                if (found.kind == SymbolKind::Non) {
-                    if (hasPending) StoreOperand(tokens, pending, ParentSymbol);
-                    j += found.length;
-                    at += found.bytes;
-                    break;
-                }
-                // No symbol here. j >= n means this is the last character or past the end.
-                const std::size_t bytes = CharBytes(text, at);
-                if (ExitNodeIndex != -1 && at + bytes >= text.size()) {
-                    IsError = true;  // the node's text ends without its exit symbol
+                scan.j += found.length;
+                scan.at += found.bytes;
+                if (found.kind == SymbolKind::Enter && !ResolveNode(scan, found.index, IsError)) {
                     return Value();
                 }
-                if (bytes > 0 && at + bytes == text.size()) {  // j == n: the last character
-                    StoreOperand(tokens, text.substr(pendingAt), ParentSymbol);
-                    Complete(tokens, result, IsError, ParentSymbol);
-                    readed = {j, text.size()};
-                    return result;
-                }
-                ++j;
-                if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
-                    Complete(tokens, result, IsError, ParentSymbol);
-                    readed = {j, text.size()};
-                    return result;
-                }
-                at += bytes;  // the character joins the pending text
+                break;
             }
+            // No symbol here. j >= n means this is the last character or past the end.
+            const std::size_t bytes = CharBytes(text, scan.at);
+            if (scan.exitIndex != -1 && scan.at + bytes >= text.size()) {
+                IsError = true;  // the node's text ends without its exit symbol
+                return Value();
+            }
+            if (bytes > 0 && scan.at + bytes == text.size()) {  // j == n: the last character
+                StoreOperand(tokens, text.substr(pendingAt), scan.parent);
+                Complete(tokens, scan.result, IsError, scan.parent);
+                readed = {scan.j, text.size()};
+                return scan.result;
+            }
+            ++scan.j;
+            if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
+                Complete(tokens, scan.result, IsError, scan.parent);
+                readed = {scan.j, text.size()};
+                return scan.result;
+            }
+            scan.at += bytes;  // the character joins the pending text
         }
-    } catch (...) {
-        IsError = true;
-        return Value();
     }
 }
 

@@ -86,8 +86,13 @@ private:
     class OpenLevel;
     class OpenFinalize;
 
+    struct Scan;
     Value ResolveLevel(std::string_view text, Reading& readed, bool& IsError,
                        std::int32_t ExitNodeIndex, Value& ParentSymbol);
+    Value ScanLevel(Scan& scan, Reading& readed, bool& IsError);
+    void PrepareSkip(Scan& scan) const;
+    void SkipPlainCharacters(Scan& scan) const;
+    bool ResolveNode(Scan& scan, std::int32_t pair, bool& IsError);
     Found FindSymbol(std::string_view text, std::size_t at, std::int32_t ExitNodeIndex) const;
     static Found Match(const SymbolList& list, SymbolKind kind, std::string_view text,
                        std::size_t at);

@@ -16,12 +16,9 @@ Value::Value(std::string_view text) : kind_(Kind::Text) {
     if (size_ > 0) std::memcpy(target, text.data(), size_);
 }
 
-Value::Value(const Value& other)
-    : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
-    if (other.OnHeap()) {
-        payload_.heap = new char[size_];
-        std::memcpy(payload_.heap, other.payload_.heap, size_);
-    }
+void Value::CopyHeapText(const Value& other) {
+    payload_.heap = new char[size_];
+    std::memcpy(payload_.heap, other.payload_.heap, size_);
 }
 
 std::string ToText(const Value& value) {

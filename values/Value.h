@@ -25,7 +25,9 @@ public:
     // A Text holding a copy of text.
     static Value FromText(std::string_view text) { return Value(text); }
 
-    Value(const Value& other);
+    Value(const Value& other) : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
+        if (other.OnHeap()) CopyHeapText(other);
+    }
     Value(Value&& other) noexcept
         : kind_(other.kind_), size_(other.size_), payload_(other.payload_) {
         other.kind_ = Kind::Empty;
@@ -68,6 +70,7 @@ private:
     static constexpr std::uint32_t kInline = 16;  // longer texts live on the heap
 
     explicit Value(std::string_view text);
+    void CopyHeapText(const Value& other);
     bool OnHeap() const { return kind_ == Kind::Text && size_ > kInline; }
     void Release() noexcept {
         if (OnHeap()) delete[] payload_.heap;
