@@ -25,8 +25,16 @@ struct Reader {
 std::optional<std::vector<std::string>> ReadList(Reader& in, bool set) {
     const std::uint8_t count = in.Next() % 5;
     std::vector<std::string> list;
-    for (std::uint8_t k = 0; k < count; ++k)
-        list.emplace_back(kSymbols[in.Next() % kSymbols.size()]);
+    for (std::uint8_t k = 0; k < count; ++k) {
+        const std::uint8_t pick = in.Next();
+        if (pick < 0xE0) {
+            list.emplace_back(kSymbols[pick % kSymbols.size()]);
+        } else {  // one to three raw bytes of the input
+            std::string symbol;
+            for (int b = 0; b <= pick % 3; ++b) symbol += static_cast<char>(in.Next());
+            list.push_back(symbol);
+        }
+    }
     if (!set) return std::nullopt;
     return list;
 }

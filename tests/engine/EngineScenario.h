@@ -8,9 +8,10 @@
 
 namespace tallyline::testing {
 
-// One resolution built from arbitrary bytes: symbol lists drawn from a small pool of symbols
-// that collide with each other and with the text, a text, an exit pair index and how the
-// owner reacts to each event (writing results or ParentSymbol, reporting an error).
+// One resolution built from arbitrary bytes: symbol lists drawn mostly from a small pool of
+// symbols that collide with each other and with the text, sometimes raw bytes, a text, an exit pair
+// index and how the owner reacts to each event (writing results or ParentSymbol, reporting an
+// error).
 struct EngineScenario {
     ReferenceResolver::Lists lists;
     std::string text;
