@@ -172,7 +172,7 @@ Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t
 }
 
 inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
-                            std::int32_t length, bool ascii) {
+                                   std::int32_t length, bool ascii) {
     if (symbol.empty() || at >= text.size() || symbol.size() > text.size() - at) return false;
     if (!EqualIgnoringCase(text.substr(at, symbol.size()), symbol)) return false;
     // Equal bytes are equal characters unless the text's character at the symbol's end runs
@@ -181,7 +181,7 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
 }
 
 inline SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t at,
-                                             std::int32_t ExitNodeIndex) const {
+                                                    std::int32_t ExitNodeIndex) const {
     const Lists& lists = *active_;
     if (ExitNodeIndex != -1) {
         const SymbolList& exits = lists.ExitNodes;
@@ -214,7 +214,7 @@ inline SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::
 
 // The first entry of one kind that stands at `at`, in list order; index -1 when none does.
 inline SymbolEngine::Found SymbolEngine::Match(const SymbolList& list, SymbolKind kind,
-                                        std::string_view text, std::size_t at) {
+                                               std::string_view text, std::size_t at) {
     if (!list.IsSet()) throw LevelFault();
     if (at >= text.size()) return {SymbolKind::None, -1, 0, 0};
     for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text[at]))) {
@@ -309,7 +309,8 @@ inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
 // The node that the enter symbol just passed opens: resolved by a nested level on the rest
 // of the text, its result stored after the token in front of it, which gets back what the
 // nested level's owner left in ParentSymbol. False when the nested level failed.
-bool SymbolEngine::ResolveNode(Scan& scan, std::int32_t pair, bool& IsError) {
+[[gnu::always_inline]] inline bool SymbolEngine::ResolveNode(Scan& scan, std::int32_t pair,
+                                                             bool& IsError) {
     std::vector<Value>& tokens = scan.tokens;
     if (!tokens.empty()) scan.parentHolder = tokens.back();
     Reading consumed;
@@ -324,10 +325,14 @@ bool SymbolEngine::ResolveNode(Scan& scan, std::int32_t pair, bool& IsError) {
     return true;
 }
 
+// ScanLevel and ResolveNode are folded into ResolveLevel, so that each nested level costs one
+// stack frame: deep nesting stays fast and light on the stack.
+
 // Scans one level left to right. At each position the exit symbol of this level (if nested),
 // then the break, enter and non-symbols are tested in list order; the first found decides.
 // Characters where none stands collect into the pending operand text.
-Value SymbolEngine::ScanLevel(Scan& scan, Reading& readed, bool& IsError) {
+[[gnu::always_inline]] inline Value SymbolEngine::ScanLevel(Scan& scan, Reading& readed,
+                                                            bool& IsError) {
     const std::string_view text = scan.text;
     std::vector<Value>& tokens = scan.tokens;
     for (;;) {
