@@ -13,7 +13,7 @@ packages=(
   # the window tests switch accessibility on through a private Qt interface
   qt6-base-private-dev
   # window tests in a real X server
-  xvfb openbox xdotool xclip x11-utils x11-apps imagemagick
+  xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick
   # a German locale, to check that the decimal point never follows the locale
   locales
 )
