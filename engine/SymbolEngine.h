@@ -51,7 +51,9 @@ public:
 // (code points; an invalid byte is one character).
 //
 // Nodes nest at most 1,000 levels deep: the level that would be the 1,001st nested level fails
-// the resolution with no event from it. A resolution costs time and memory linear in its text.
+// the resolution with no event from it. A resolution costs time and memory linear in its text;
+// a text of more than 2^31 - 1 bytes fails. An exception thrown by an event handler fails the
+// level that raised the event. Lists set from inside an event apply from the next resolution.
 class SymbolEngine {
 public:
     explicit SymbolEngine(SymbolEngineEvents* owner = nullptr);
