@@ -19,7 +19,7 @@ public:
 
     Value() noexcept {}
     Value(const std::string& text) : Value(std::string_view(text)) {}
-    Value(const char* text) : Value(std::string_view(text)) {}
+    Value(const char* text) : Value(text ? std::string_view(text) : std::string_view()) {}
     Value(double number) noexcept : kind_(Kind::Double) { payload_.number = number; }
     Value(std::int32_t number) noexcept : kind_(Kind::Int32) { payload_.integer = number; }
     // A Text holding a copy of text.
