@@ -189,7 +189,11 @@ inline SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::
             throw LevelFault();
         }
         const std::string& exit = exits.Text(ExitNodeIndex);
-        if (SymbolAt(text, at, exit, exits.Length(ExitNodeIndex), exits.IsAscii(ExitNodeIndex))) {
+        const bool sameFirst = !exit.empty() && at < text.size() &&
+                               FoldCase(static_cast<unsigned char>(text[at])) ==
+                                   FoldCase(static_cast<unsigned char>(exit[0]));
+        if (sameFirst &&
+            SymbolAt(text, at, exit, exits.Length(ExitNodeIndex), exits.IsAscii(ExitNodeIndex))) {
             return {SymbolKind::Exit, ExitNodeIndex, exits.Length(ExitNodeIndex), exit.size()};
         }
     }
