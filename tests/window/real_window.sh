@@ -71,7 +71,7 @@ check "keypad Enter" 42 "$(copy_result)"
 # A separate, resizable window: RemoveSizeCommand takes away resize and nothing else.
 "$probe" >"$work/probe.log" 2>&1 &
 pids+=($!)
-x_session_wait 20 grep -q -E '^(ok|changed)' "$work/probe.log"
+x_session_wait 20 grep -q -E '^(ok|changed|other)' "$work/probe.log"
 cat "$work/probe.log" | sed 's/^/probe: /'
 check "RemoveSizeCommand removes resize only" ok "$(tail -n1 "$work/probe.log")"
 
