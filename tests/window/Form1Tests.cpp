@@ -214,6 +214,10 @@ private slots:
         QCOMPARE(Text1()->font().weight(), QFont::Bold);
         QCOMPARE(Text2()->font().weight(), QFont::Bold);
         QVERIFY(QFontInfo(Text1()->font()).fixedPitch());
+        // Courier New itself, or the metric-compatible face fontconfig puts in its place.
+        const QString face = QFontInfo(Text1()->font()).family();
+        QVERIFY2(face == QStringLiteral("Courier New") || face == QStringLiteral("Liberation Mono"),
+                 qPrintable(face));
         QVERIFY(QFontMetrics(Text2()->font()).inFont(QChar(0x0159)));  // ř, Central European
         QCOMPARE(Text1()->toolTip(), QStringLiteral("Try something like: 2*12-(-19*4*sqr(32-12))"));
         QVERIFY(Text1()->maxLength() >= 1 << 30);
