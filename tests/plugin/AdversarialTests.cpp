@@ -3,16 +3,12 @@
 #include <string>
 
 #include "plugin/MathPlugin.h"
+#include "plugin/Repeat.h"
 
 namespace tallyline {
 namespace {
 
-std::string Repeat(std::string_view part, int times) {
-    std::string text;
-    text.reserve(part.size() * static_cast<std::size_t>(times));
-    for (int k = 0; k < times; ++k) text += part;
-    return text;
-}
+using testing::Repeat;
 
 // "(" part "+" part ... ")" with `times` parts.
 std::string Group(const std::string& part, int times) {

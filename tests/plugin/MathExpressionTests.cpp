@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin/MathPlugin.h"
+#include "plugin/Repeat.h"
 
 namespace tallyline {
 namespace {
@@ -121,11 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"-2147483648 MOD -1", "0"}, Case{"2147483647 AND -1", "2147483647"},
                       Case{"1+sqr(-1)*0", "Error!"}, Case{"log(sqr(-1))", "Error!"}));
 
-std::string Repeat(std::string_view part, int times) {
-    std::string text;
-    for (int k = 0; k < times; ++k) text += part;
-    return text;
-}
+using testing::Repeat;
 
 INSTANTIATE_TEST_SUITE_P(
     Capacity, Expression,
