@@ -47,6 +47,12 @@ constexpr std::uint32_t Key(std::string_view text) {
     return key;
 }
 
+inline constexpr std::array<std::uint32_t, SymbolTable.size()> kKeys = [] {
+    std::array<std::uint32_t, SymbolTable.size()> keys{};
+    for (std::size_t k = 0; k < SymbolTable.size(); ++k) keys[k] = Key(SymbolTable[k]);
+    return keys;
+}();
+
 // The symbols by a multiplicative hash of their keys into 64 slots, without collisions
 // (a collision stops the build); an empty slot holds -1.
 inline constexpr std::uint32_t kMultiplier = 0xDBD697EDu;
@@ -58,7 +64,7 @@ inline constexpr std::array<std::int8_t, 64> kSlots = [] {
     std::array<std::int8_t, 64> slots{};
     for (auto& slot : slots) slot = -1;
     for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
-        auto& slot = slots[Slot(Key(SymbolTable[k]))];
+        auto& slot = slots[Slot(kKeys[k])];
         if (slot != -1) throw "two symbols share a slot: choose another multiplier";
         slot = static_cast<std::int8_t>(k);
     }
@@ -72,7 +78,7 @@ inline std::int32_t SymbolIndexOf(std::string_view text) {
     if (text.empty() || text.size() > 3) return -1;
     const std::uint32_t key = detail::Key(text);
     const std::int32_t index = detail::kSlots[detail::Slot(key)];
-    if (index < 0 || detail::Key(SymbolTable[static_cast<std::size_t>(index)]) != key) return -1;
+    if (index < 0 || detail::kKeys[static_cast<std::size_t>(index)] != key) return -1;
     return index;
 }
 
