@@ -15,8 +15,8 @@ namespace tallyline::math {
 
 namespace {
 
-// The six passes rewrite the list in place, each from slot 0 up, and return the number of
-// tokens they leave. Any failure throws ValueFault.
+// The passes rewrite the list in place, each from slot 0 up. Passes 1 to 5 return the number
+// of tokens they leave; pass 6 returns the total. Any failure throws ValueFault.
 
 constexpr std::int32_t kSlots = static_cast<std::int32_t>(std::tuple_size_v<TokenList>);
 

@@ -81,7 +81,9 @@ void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCoun
             return;
         }
         if (function == kAbs) {
-            // Through text, so the value keeps only the digits that ToText writes.
+            // ABS goes through text: ToText and back. ToText writes digits that read back to
+            // the same Double, so the step changes no value; it is kept so that ABS gives
+            // whatever the number's text form reads as.
             const Value value = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
             ParentSymbol = Value(ToNumber(Value(ToText(Abs(value)))));
             return;

@@ -1,10 +1,12 @@
 #include "values/NumberText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <system_error>
+
+#include "values/ValueFault.h"
 
 namespace tallyline {
 
@@ -107,45 +109,48 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 std::string FormatNumber(double number) {
+    if (!std::isfinite(number)) throw ValueFault();
     if (number == 0.0) return "0";
-    if (std::isnan(number)) return "NaN";
-    if (std::isinf(number)) return number < 0 ? "-Infinity" : "Infinity";
 
     // The shortest round-trip digits, as d.ddde[+-]x.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number),
-                                      std::chars_format::scientific);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                       std::fabs(number), std::chars_format::scientific);
+    const std::string_view scientific(buffer.data(),
+                                      static_cast<std::size_t>(written.ptr - buffer.data()));
     const std::size_t e = scientific.find('e');
     std::string digits;
-    for (char c : scientific.substr(0, e)) {
+    for (const char c : scientific.substr(0, e)) {
         if (c != '.') digits += c;
     }
-    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+    const std::string_view exponentText = scientific.substr(e + 1);
+    int exponent = 0;  // to_chars writes "+" before a positive exponent, which from_chars refuses
+    const std::size_t skip = exponentText.front() == '+' ? 1 : 0;
+    std::from_chars(exponentText.data() + skip, exponentText.data() + exponentText.size(),
+                    exponent);
     const int k = static_cast<int>(digits.size());
     const int n = exponent + 1;  // the decimal point stands after n digits
 
     std::string text = number < 0 ? "-" : "";
-    if (k <= n && n <= 21) {
-        text += digits;
-        text.append(static_cast<std::size_t>(n - k), '0');
-    } else if (0 < n && n <= 21) {
-        text += digits.substr(0, static_cast<std::size_t>(n));
-        text += '.';
-        text += digits.substr(static_cast<std::size_t>(n));
-    } else if (-6 < n && n <= 0) {
-        text += "0.";
-        text.append(static_cast<std::size_t>(-n), '0');
-        text += digits;
-    } else {
+    if (n > 21) {  // 1e21 and up: d.ddd e x, the exponent unsigned
         text += digits[0];
         if (k > 1) {
             text += '.';
-            text += digits.substr(1);
+            text.append(digits, 1);
         }
         text += 'e';
-        text += (n - 1 < 0) ? '-' : '+';
-        text += std::to_string(std::abs(n - 1));
+        text += std::to_string(n - 1);
+    } else if (k <= n) {  // a whole number
+        text += digits;
+        text.append(static_cast<std::size_t>(n - k), '0');
+    } else if (n > 0) {  // the point inside the digits
+        text.append(digits, 0, static_cast<std::size_t>(n));
+        text += '.';
+        text.append(digits, static_cast<std::size_t>(n));
+    } else {  // below 1: the point, then -n zeros, then the digits
+        text += "0.";
+        text.append(static_cast<std::size_t>(-n), '0');
+        text += digits;
     }
     return text;
 }

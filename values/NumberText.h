@@ -20,9 +20,11 @@ inline bool IsNumericText(std::string_view text) {
     return ParseNumber(text).has_value();
 }
 
-// The shortest text that ParseNumber reads back to exactly the same finite number: plain
-// decimal for magnitudes from 1e-6 up to but not including 1e21 (100000, 0.000001,
-// 123456789012345680), scientific otherwise (1e+21, 1.5e-7); negative zero gives "0".
+// The shortest digits that ParseNumber reads back to exactly the same finite number, written
+// without a sign inside the text, so that an expression reads the text as one number: plain
+// decimal below 1e21 (100000, 0.000001, 0.0000001, 123456789012345680), and at 1e21 and
+// above the digits with an unsigned exponent (1e21, 1.2676506002282294e30). A negative number
+// starts with "-"; negative zero gives "0". Infinity and not-a-number throw ValueFault.
 std::string FormatNumber(double number);
 
 }  // namespace tallyline

@@ -25,8 +25,9 @@ bool ToFlag(const Value& value);
 // outside -2147483648 to 2147483647.
 std::int32_t ToInt32(const Value& value);
 
-// Arithmetic. Add, Multiply and Negate of two Int32s give an Int32 (failing on overflow);
-// every other case, and Divide and Power always, give a Double.
+// Arithmetic. Add and Multiply of two Int32s, and Negate and Abs of an Int32, give an Int32
+// (failing on overflow); Negate and Abs of Empty give the Int32 0. Every other case, and
+// Divide and Power always, give a Double.
 Value Add(const Value& left, const Value& right);
 Value Multiply(const Value& left, const Value& right);
 Value Divide(const Value& left, const Value& right);  // fails on a zero divisor, 0/0 included

@@ -87,9 +87,9 @@ private:
 };
 
 // The value as text: a Text as itself, Empty as "", an Int32 as its decimal digits, and a
-// Double as the shortest decimal text that reads back to exactly the same Double (plain
-// decimal from 1e-6 up to but not including 1e21, scientific such as 1.5e-7 or 1e+21
-// otherwise; negative zero as "0").
+// Double as FormatNumber writes it (values/NumberText.h): the shortest digits that read back
+// to exactly the same Double, plain decimal below 1e21 (0.0000001 too) and with an unsigned
+// exponent from 1e21 up (1e21, 1.5e300); negative zero as "0".
 std::string ToText(const Value& value);
 
 }  // namespace tallyline

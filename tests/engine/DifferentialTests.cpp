@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "engine/EngineScenario.h"
@@ -8,20 +10,44 @@
 namespace tallyline::testing {
 namespace {
 
-// Random scenarios, the same ones on every run: the engine must match the plain resolver.
+bool HasNonAscii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// Whether a non-ASCII entry of the scenario's lists stands somewhere in its text.
+bool NonAsciiSymbolInText(const EngineScenario& scenario) {
+    for (const auto* list : {&scenario.lists.breaks, &scenario.lists.enters, &scenario.lists.exits,
+                             &scenario.lists.nons}) {
+        if (!*list) continue;
+        for (const std::string& symbol : **list) {
+            if (HasNonAscii(symbol) && scenario.text.find(symbol) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+// Random scenarios, the same ones on every run: the engine must match the plain resolver. The
+// generator must also reach what matters: resolutions that complete and ones that fail, and
+// completed ones whose text holds a non-ASCII symbol.
 TEST(EngineAgainstReference, RandomScenariosAgree) {
     std::mt19937 random(20261218);
-    int compared = 0;
+    int completed = 0;
+    int failed = 0;
+    int completedWithNonAsciiSymbol = 0;
     for (int round = 0; round < 100000; ++round) {
         std::vector<std::uint8_t> bytes(8 + random() % 40);
         for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
         const EngineScenario scenario = DecodeScenario(bytes.data(), bytes.size());
-        const std::string difference = CheckScenario(scenario);
+        bool done = false;
+        const std::string difference = CheckScenario(scenario, &done);
         ASSERT_EQ(difference, "") << "text '" << scenario.text << "' exit "
                                   << scenario.exitNodeIndex;
-        ++compared;
+        ++(done ? completed : failed);
+        if (done && NonAsciiSymbolInText(scenario)) ++completedWithNonAsciiSymbol;
     }
-    EXPECT_EQ(compared, 100000);
+    EXPECT_GT(completed, 20000);
+    EXPECT_GT(failed, 20000);
+    EXPECT_GT(completedWithNonAsciiSymbol, 3000);
 }
 
 TEST(EngineAgainstReference, DeepAndWideTextsAgree) {

@@ -10,10 +10,18 @@ namespace tallyline::testing {
 
 namespace {
 
-constexpr std::array<const char*, 22> kSymbols = {
-    "+", "-",    "(",        ")",    "[",   "]",     "a", "B", "ab", "AB", "\t",
-    " ", "\r\n", "\xC3\xA9", "\xC3", "END", "BEGIN", "",  "<", "<=", "))", "1"};
-constexpr std::string_view kTextChars = "+-()[]aAbB \t\r\n1<=ENDG";
+// Symbols and text pieces share non-ASCII characters of two, three and four bytes (é, É, €,
+// an emoji) and a lone lead byte, so that multi-byte symbols, exits among them, do match.
+// clang-format off
+constexpr std::array<const char*, 26> kSymbols = {
+    "+", "-", "(", ")", "[", "]", "a", "B", "ab", "AB", "\t", " ", "\r\n",
+    "\xC3\xA9", "\xC3", "END", "BEGIN", "", "<", "<=", "))", "1",
+    "\xE2\x82\xAC", "\xC3\x89", "\xC3\xA9)", "\xF0\x9F\x98\x80"};
+constexpr std::array<std::string_view, 28> kTextPieces = {
+    "+", "-", "(", ")", "[", "]", "a", "A", "b", "B", " ", "\t", "\r", "\n",
+    "1", "<", "=", "E", "N", "D", "G", "\xC3\xA9", "\xC3\x89", "\xE2\x82\xAC",
+    "\xF0\x9F\x98\x80", "\xC3", "\x80", "\xC3\xA9)"};
+// clang-format on
 
 struct Reader {
     const std::uint8_t* data;
@@ -89,7 +97,7 @@ EngineScenario DecodeScenario(const std::uint8_t* data, std::size_t size) {
     while (in.at < in.size) {
         const std::uint8_t b = in.Next();
         if (b < 0xC0) {
-            scenario.text += kTextChars[b % kTextChars.size()];
+            scenario.text += kTextPieces[b % kTextPieces.size()];
         } else {
             scenario.text += static_cast<char>(b);
         }
@@ -97,7 +105,7 @@ EngineScenario DecodeScenario(const std::uint8_t* data, std::size_t size) {
     return scenario;
 }
 
-std::string CheckScenario(const EngineScenario& scenario) {
+std::string CheckScenario(const EngineScenario& scenario, bool* completed) {
     RecordingOwner engineOwner;
     RecordingOwner referenceOwner;
     FollowPolicy(engineOwner, scenario.ownerPolicy);
@@ -125,6 +133,7 @@ std::string CheckScenario(const EngineScenario& scenario) {
     const Value referenceResult = reference.ExpressionResolver(
         scenario.text, referenceReaded, referenceError, scenario.exitNodeIndex, referenceParent);
 
+    if (completed) *completed = !engineError;
     std::ostringstream differences;
     if (engineOwner.log != referenceOwner.log) {
         differences << "events differ:\n";

@@ -25,6 +25,7 @@ EngineScenario DecodeScenario(const std::uint8_t* data, std::size_t size);
 // owner that logs every event and reacts by the scenario's policy. Returns "" when both agree
 // and the engine kept its promises (TotalCount within 0 to 512 with every slot from it up
 // Empty, SymbolReaded within the text), otherwise what differed.
-std::string CheckScenario(const EngineScenario& scenario);
+// When `completed` is given, it tells whether the engine's resolution completed.
+std::string CheckScenario(const EngineScenario& scenario, bool* completed = nullptr);
 
 }  // namespace tallyline::testing

@@ -26,7 +26,7 @@ protected:
 
     Outcome Resolve(std::string_view text, std::int32_t exitNodeIndex = -1) {
         Outcome outcome;
-        outcome.isError = exitNodeIndex == 12345;  // never read by the engine
+        outcome.isError = true;  // the engine must set it on every return
         Value parent;
         outcome.result =
             engine.ExpressionResolver(text, outcome.readed, outcome.isError, exitNodeIndex, parent);
@@ -330,6 +330,21 @@ TEST_F(Resolver, ExitSymbolLongerThanOneCharacter) {
                               "enum 4 ^ ()", "final 1|+|R1|+|4 ^ ()"}));
     owner.log.clear();
     EXPECT_EQ(Resolve("2+3END+4", 0).readed, 6);
+}
+
+TEST_F(Resolver, NonAsciiExitSymbolCountsAsOneCharacter) {
+    engine.SetNonSymbols({" "});
+    engine.SetBreakSymbols({"+"});
+    EXPECT_TRUE(engine.SetNodeSymbols({"\xC2\xAB"}, {"\xC3\xA9"}));  // « and é
+    EXPECT_EQ(Resolve("1\xC3\xA9", 0).readed, 2);
+    // The enclosing level resumes right after the two-byte exit symbol.
+    owner.Clear();
+    const Outcome outcome = Resolve(
+        "\xC2\xAB"
+        "1\xC3\xA9+2");
+    EXPECT_FALSE(outcome.isError);
+    EXPECT_EQ(outcome.readed, 5);
+    EXPECT_EQ(owner.log.back(), "final R1|+|2 ^ ()");
 }
 
 TEST_F(Resolver, ExitSymbolIsTestedBeforeEveryOtherSymbol) {

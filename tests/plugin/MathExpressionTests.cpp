@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "plugin/MathPlugin.h"
 #include "plugin/Repeat.h"
@@ -67,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"7 mod 3", "1"}, Case{"-7 MOD 3", "-1"}, Case{"7 MOD -3", "1"},
                       Case{"5 AND OR 3", "3"}, Case{"2.5 AND 7", "2"}, Case{"3.5 AND 7", "4"},
                       Case{"1/3*3", "1"}, Case{"0.1+0.2", "0.30000000000000004"},
-                      Case{"1e21", "1e+21"}, Case{"1E3*2", "2000"}, Case{"5.", "5"},
+                      Case{"1e21", "1e21"}, Case{"1E3*2", "2000"}, Case{"5.", "5"},
                       Case{".5", "0.5"}, Case{"2\r\n+3", "5"}, Case{"1\t+\t2", "3"}));
 
 INSTANTIATE_TEST_SUITE_P(Signs, Expression,
@@ -75,6 +80,18 @@ INSTANTIATE_TEST_SUITE_P(Signs, Expression,
                                            Case{"+3", "3"}, Case{"2*-3", "-6"}, Case{"2-*3", "6"},
                                            Case{"2--3", "5"}, Case{"-(3)", "-3"}, Case{"(3)", "3"},
                                            Case{"-AND 2", "0"}, Case{"-0", "0"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Expression,
+    // A word operator needs an operand on both sides; signs alone do not count as one.
+    ::testing::Values(Case{"AND 2", "Error!"}, Case{"2 AND", "Error!"}, Case{"MOD", "Error!"},
+                      Case{"2 OR 3 XOR", "Error!"}, Case{"IMP 1 EQV 2", "Error!"},
+                      // The negative-base rule starts below 0: a zero base is an ordinary power.
+                      Case{"0^0", "1"}, Case{"0^0.5", "0"}, Case{"-0^0.5", "0"},
+                      Case{"(0*-1)^0", "1"},
+                      // A run of signed operands is added from the left.
+                      Case{"0.1+0.2+0.3", "0.6000000000000001"}, Case{"1+1E16-1E16", "0"},
+                      Case{"1E16-1E16+1", "1"}, Case{"(0.1+0.2+0.3)", "0.6000000000000001"}));
 
 INSTANTIATE_TEST_SUITE_P(NegativeBase, Expression,
                          ::testing::Values(Case{"-2^2", "-4"}, Case{"0-2^2", "-4"},
@@ -93,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"atn(1)*4", "3.141592653589793"}, Case{"exp(1)", "2.718281828459045"},
                       Case{"sin(0)", "0"}, Case{"cos(0)", "1"}, Case{"tan(0)", "0"},
                       Case{"Tan(1)", "1.5574077246549023"},
-                      Case{"exp(709.782712893384)", "1.7976931348622732e+308"}, Case{"sqr()", "0"},
+                      Case{"exp(709.782712893384)", "1.7976931348622732e308"}, Case{"sqr()", "0"},
                       Case{"sqr(-0)", "0"}, Case{"2^sqr(4)", "4"}, Case{"sgn(-3)*abs(-2)", "-2"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,6 +152,45 @@ INSTANTIATE_TEST_SUITE_P(
         Case{Repeat("(", 1001) + "7" + Repeat(")", 1001), "Error!"},
         Case{Repeat("sqr(", 999) + "1" + Repeat(")", 999), "1"},
         Case{Repeat("(", 100000), "Error!"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ResultsReadBack, Expression,
+    ::testing::Values(Case{"2^100", "1.2676506002282294e30"},
+                      Case{"1.2676506002282294e30", "1.2676506002282294e30"},
+                      Case{"1/3E7", "0.000000033333333333333334"},
+                      Case{"0.000000033333333333333334", "0.000000033333333333333334"},
+                      Case{"1/1E7", "0.0000001"}, Case{"-1.5e300", "-1.5e300"},
+                      Case{"10^21", "1e21"}, Case{"2*1e21", "2e21"},
+                      Case{"0." + std::string(323, '0') + "5", "0." + std::string(323, '0') + "5"},
+                      Case{"0." + std::string(323, '0') + "5/2", "0"}));
+
+// Whatever the window shows for a number, typed back, gives the same number and the same text.
+TEST(MathPlugin, EveryResultTypedBackGivesItself) {
+    MathPlugin plugin;
+    std::mt19937_64 random(20261218);
+    std::vector<double> numbers = {std::numeric_limits<double>::max(),
+                                   -std::numeric_limits<double>::max(),
+                                   std::numeric_limits<double>::min(),
+                                   std::numeric_limits<double>::denorm_min(),
+                                   -std::numeric_limits<double>::denorm_min(),
+                                   1e21,
+                                   9.999999999999999e20,
+                                   1e-6,
+                                   9.999999999999997e-7};
+    while (numbers.size() < 100000) {
+        const double x = std::bit_cast<double>(random());
+        if (std::isfinite(x)) numbers.push_back(x);
+    }
+    for (const double x : numbers) {
+        const std::string text = ToText(Value(x));
+        bool isError = true;
+        const Value back = plugin.MathExpression(text, isError);
+        ASSERT_FALSE(isError) << text;
+        ASSERT_EQ(back.kind(), Value::Kind::Double) << text;
+        ASSERT_EQ(back.number(), x == 0.0 ? 0.0 : x) << text;
+        ASSERT_EQ(ToText(back), text);
+    }
+}
 
 TEST(MathPlugin, KeepsNoStateBetweenEvaluations) {
     MathPlugin plugin;

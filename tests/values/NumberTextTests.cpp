@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -9,6 +11,7 @@
 
 #include "values/NumberText.h"
 #include "values/Value.h"
+#include "values/ValueFault.h"
 
 namespace tallyline {
 namespace {
@@ -17,6 +20,31 @@ struct Parse {
     std::string text;
     std::optional<double> number;
 };
+
+// A test name from a row's text: letters and digits kept, every other byte spelled out, cut
+// short for long texts; the row's index keeps names unique.
+std::string NameOf(std::string_view text, std::size_t index) {
+    std::string name = "r" + std::to_string(index) + "_";
+    for (const char c : text.substr(0, 24)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += c;
+        } else if (c == '.') {
+            name += "_pt_";
+        } else if (c == '-') {
+            name += "_minus_";
+        } else if (c == '+') {
+            name += "_plus_";
+        } else {
+            name += "_x" + std::to_string(static_cast<unsigned char>(c)) + "_";
+        }
+    }
+    if (text.size() > 24) name += "_etc" + std::to_string(text.size());
+    return name;
+}
+
+void PrintTo(const Parse& c, std::ostream* os) {
+    *os << "'" << c.text.substr(0, 40) << (c.text.size() > 40 ? "...'" : "'");
+}
 
 class ParseNumberCase : public ::testing::TestWithParam<Parse> {};
 
@@ -44,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         Parse{"-1e-400", -0.0}, Parse{"0e999999", 0.0},
         Parse{"0.0000000000000000000000001e-300", 0.0},
         Parse{std::string(400, '9') + "e-400", std::stod(std::string(400, '9') + "e-400")},
+        // Leading fraction zeros and a positive exponent: still the number written.
+        Parse{"0." + std::string(330, '0') + "1E1", 0.0},
+        Parse{"0." + std::string(330, '0') + "1E331", 1.0},
+        Parse{"-0." + std::string(330, '0') + "25E331", -2.5},
+        Parse{"0." + std::string(323, '0') + "5", kMin},
         // not numeric, or too large
         Parse{"", std::nullopt}, Parse{".", std::nullopt}, Parse{"+", std::nullopt},
         Parse{"-", std::nullopt}, Parse{"e5", std::nullopt}, Parse{"1e", std::nullopt},
@@ -53,23 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
         Parse{"--1", std::nullopt}, Parse{"+-1", std::nullopt}, Parse{"1e5.0", std::nullopt},
         Parse{"SQR", std::nullopt}, Parse{"1d5", std::nullopt}, Parse{"1e400", std::nullopt},
         Parse{"-1e400", std::nullopt}, Parse{std::string(400, '9'), std::nullopt},
-        Parse{"1.8e308", std::nullopt}, Parse{std::string("1\0", 2), std::nullopt}));
+        Parse{"1.8e308", std::nullopt}, Parse{std::string("1\0", 2), std::nullopt}),
+    [](const auto& info) { return NameOf(info.param.text, info.index); });
 
 struct Format {
     double number;
-    const char* text;
+    std::string text;
 };
+
+void PrintTo(const Format& c, std::ostream* os) {
+    *os << "'" << c.text.substr(0, 40) << (c.text.size() > 40 ? "...'" : "'");
+}
 
 class FormatCase : public ::testing::TestWithParam<Format> {};
 
 TEST_P(FormatCase, WritesShortestRoundTripDigits) {
     const Format& c = GetParam();
     EXPECT_EQ(ToText(Value(c.number)), c.text);
-    if (std::isfinite(c.number)) {
-        const std::optional<double> back = ParseNumber(c.text);
-        ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(*back, c.number);
-    }
+    const std::optional<double> back = ParseNumber(c.text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, c.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,12 +114,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{100000.0, "100000"}, Format{0.000001, "0.000001"},
                       Format{0.30000000000000004, "0.30000000000000004"},
                       Format{123456789012345680.0, "123456789012345680"},
-                      Format{1e20, "100000000000000000000"}, Format{1e21, "1e+21"},
-                      Format{1.5e-7, "1.5e-7"}, Format{1e-7, "1e-7"},
-                      Format{8.218407461554972e+307, "8.218407461554972e+307"},
-                      Format{-1.7976931348623157e308, "-1.7976931348623157e+308"},
-                      Format{5e-324, "5e-324"}, Format{363.8823325799681, "363.8823325799681"},
-                      Format{1.0 / 3.0, "0.3333333333333333"}, Format{0.1, "0.1"}));
+                      Format{1e20, "100000000000000000000"},
+                      Format{363.8823325799681, "363.8823325799681"},
+                      Format{1.0 / 3.0, "0.3333333333333333"}, Format{0.1, "0.1"},
+                      // From 1e21 up: an exponent without a sign, which no expression would split.
+                      Format{1e21, "1e21"}, Format{-1e21, "-1e21"}, Format{1.5e300, "1.5e300"},
+                      Format{-1.5e300, "-1.5e300"},
+                      Format{1267650600228229401496703205376.0, "1.2676506002282294e30"},
+                      Format{9.999999999999999e20, "999999999999999900000"},
+                      Format{8.218407461554972e+307, "8.218407461554972e307"},
+                      Format{-1.7976931348623157e308, "-1.7976931348623157e308"},
+                      // Below 1e-6: plain decimal with its leading zeros.
+                      Format{1e-7, "0.0000001"}, Format{1.5e-7, "0.00000015"},
+                      Format{1.0 / 3e7, "0.000000033333333333333334"},
+                      Format{9.999999999999997e-7, "0.0000009999999999999997"},
+                      Format{-2.2250738585072014e-308,
+                             "-0." + std::string(307, '0') + "22250738585072014"},
+                      Format{5e-324, "0." + std::string(323, '0') + "5"},
+                      Format{-5e-324, "-0." + std::string(323, '0') + "5"}),
+    [](const auto& info) { return NameOf(info.param.text, info.index); });
+
+TEST(NumberText, InfinityAndNaNHaveNoText) {
+    EXPECT_THROW(FormatNumber(std::numeric_limits<double>::infinity()), ValueFault);
+    EXPECT_THROW(FormatNumber(-std::numeric_limits<double>::infinity()), ValueFault);
+    EXPECT_THROW(FormatNumber(std::numeric_limits<double>::quiet_NaN()), ValueFault);
+}
+
+// Every finite Double, whatever its exponent and sign (random bit patterns reach subnormals
+// and both extremes), is written with no sign or "+" inside and reads back exactly.
+TEST(NumberText, EveryFiniteDoubleReadsBack) {
+    std::mt19937_64 random(20261218);
+    for (int round = 0; round < 200000; ++round) {
+        const double x = std::bit_cast<double>(random());
+        if (!std::isfinite(x)) continue;
+        const std::string text = FormatNumber(x);
+        ASSERT_EQ(text.find_first_of("+", 0), std::string::npos) << text;
+        ASSERT_EQ(text.find('-', 1), std::string::npos) << text;
+        const std::optional<double> back = ParseNumber(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        ASSERT_EQ(*back, x) << text;
+    }
+}
 
 TEST(ValueToText, OtherKinds) {
     EXPECT_EQ(ToText(Value()), "");

@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, WordOperator,
     ::testing::Values(
         WordCase{"And", And, 5, 3, 1}, WordCase{"Or", Or, 6, 1, 7}, WordCase{"Xor", Xor, 5, 3, 6},
-        WordCase{"EqvEqual", Eqv, 1, 1, -1}, WordCase{"Eqv", Eqv, 5, 3, ~6},
-        WordCase{"ImpFromZero", Imp, 0, 5, -1}, WordCase{"Imp", Imp, 6, 3, ~6 | 3},
+        WordCase{"EqvEqual", Eqv, 1, 1, -1}, WordCase{"Eqv", Eqv, 5, 3, -7},
+        WordCase{"ImpFromZero", Imp, 0, 5, -1}, WordCase{"Imp", Imp, 6, 3, -5},
         WordCase{"FlagsAnd", And, -1, 0, 0}, WordCase{"FlagsAndTrue", And, -1, -1, -1},
         WordCase{"HalfRoundsToEvenDown", And, 2.5, 7, 2},
         WordCase{"HalfRoundsToEvenUp", And, 3.5, 7, 4}, WordCase{"NegativeHalf", Or, -2.5, 0, -2},

@@ -137,10 +137,49 @@ private slots:
         QTest::keyClick(Text1(), Qt::Key_Return);
         const auto* first = form->Plugin();
         QVERIFY(first != nullptr);
+        // Checked after each Enter: a plug-in made anew while the old one still lived would
+        // have another address, which a later check could miss once memory is reused.
         QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(form->Plugin(), first);
         QTest::keyClick(Text1(), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(form->Plugin(), first);
         QCOMPARE(Text2()->text(), QStringLiteral("2"));
+    }
+
+    // Keys that carry a character code; only 13, the carriage return, evaluates.
+    void onlyCarriageReturnEvaluates_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("Ctrl+J, line feed 10")
+            << int(Qt::Key_J) << int(Qt::ControlModifier) << QStringLiteral("\n") << QString();
+        QTest::newRow("Ctrl+M, carriage return 13")
+            << int(Qt::Key_M) << int(Qt::ControlModifier) << QStringLiteral("\r") << "3";
+        QTest::newRow("Tab, 9") << int(Qt::Key_Tab) << 0 << QStringLiteral("\t") << QString();
+        QTest::newRow("Escape, 27")
+            << int(Qt::Key_Escape) << 0 << QStringLiteral("\x1b") << QString();
+    }
+    void onlyCarriageReturnEvaluates() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, code);
+        QFETCH(QString, result);
+        QTest::keyClicks(Text1(), "1+2");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), code);
+        QApplication::sendEvent(Text1(), &press);
+        QCOMPARE(Text2()->text(), result);
+    }
+
+    // The handler leaves the key to the input line, which still sees every Return.
+    void enterGoesOnToTheInputLine() {
+        QSignalSpy returns(Text1(), &QLineEdit::returnPressed);
+        QTest::keyClicks(Text1(), "2+2");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(returns.count(), 1);
+        QCOMPARE(Text2()->text(), QStringLiteral("4"));
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(returns.count(), 2);
     }
 
     void resultLineIsReadOnlyButSelectable() {

@@ -48,6 +48,14 @@ for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do
   check "window menu has no $action" no "$(grep -q "_NET_WM_ACTION_$action" <<<"$actions" && echo yes || echo no)"
 done
 
+# The calculator's own window has the resize function cleared in its _MOTIF_WM_HINTS (field 2
+# lists the functions offered once bit 0 of field 1 says the field is valid; resize is 0x2).
+hints=$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+read -r hint_flags hint_functions _ <<<"$hints"
+check "own window hints list its functions" 1 $((hint_flags & 1))
+check "own window offers no resize" 0 $((hint_functions & 0x2))
+check "own window offers move" 4 $((hint_functions & 0x4))
+
 copy_result() {  # Tab to the result line, select it all and copy it; prints the clipboard
   xdotool key --clearmodifiers Tab ctrl+a ctrl+c
   sleep 0.3
