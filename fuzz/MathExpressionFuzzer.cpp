@@ -1,9 +1,11 @@
 // MathExpression on arbitrary bytes. Every answer is either Empty with IsError, or a finite
-// Double whose text reads back to the same Double; the same text gives the same answer again.
+// Double whose text reads back to the same Double, also as an expression; the same text gives
+// the same answer again.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "plugin/MathPlugin.h"
@@ -31,8 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!isError) {
         Require(result.kind() == tallyline::Value::Kind::Double);
         Require(std::isfinite(result.number()));
-        const auto back = tallyline::ParseNumber(tallyline::ToText(result));
+        const std::string shown = tallyline::ToText(result);
+        const auto back = tallyline::ParseNumber(shown);
         Require(back.has_value() && *back == result.number());
+        // The shown text, typed back in, is the same number again.
+        bool typedError = true;
+        const tallyline::Value typed = plugin.MathExpression(shown, typedError);
+        Require(!typedError && typed.number() == result.number());
     }
 
     bool againError = !isError;

@@ -2,6 +2,7 @@
 
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <limits>
@@ -35,6 +36,7 @@ QFont CourierNew(bool bold) {
     return font;
 }
 
+// A caption: black text on its own fixed grey, whatever colours the desktop theme uses.
 QLabel* MakeLabel(QWidget* form, const QString& caption, int top, const QColor& background) {
     auto* label = new QLabel(caption, form);
     label->setGeometry(0, Px(top), Px(kWidth), Px(255));
@@ -45,6 +47,7 @@ QLabel* MakeLabel(QWidget* form, const QString& caption, int top, const QColor& 
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
     label->setFocusPolicy(Qt::NoFocus);
     return label;
@@ -89,6 +92,19 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Text2->setReadOnly(true);
     Text2->setFocusPolicy(Qt::StrongFocus);
     Text2->setAccessibleName(QStringLiteral("Result"));
+    Text2->installEventFilter(this);
+
+    // Ctrl+Q and Ctrl+W close the window like its close button, on every platform theme, and
+    // so do the theme's own Quit and Close keys. Each key gets one shortcut: two shortcuts on
+    // the same key would be ambiguous and neither would fire.
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::CTRL | Qt::Key_Q),
+                                  QKeySequence(Qt::CTRL | Qt::Key_W)};
+    closeKeys += QKeySequence::keyBindings(QKeySequence::Quit);
+    closeKeys += QKeySequence::keyBindings(QKeySequence::Close);
+    for (int k = 0; k < closeKeys.size(); ++k) {
+        if (closeKeys.indexOf(closeKeys[k]) < k) continue;
+        connect(new QShortcut(closeKeys[k], this), &QShortcut::activated, this, &Form1::closeByKey);
+    }
 
     setTabOrder(Text1, Text2);
     Text1->setFocus();
@@ -101,7 +117,15 @@ void Form1::Form_Load() {
     RemoveSizeCommand(winId());
 }
 
+void Form1::closeByKey() {
+    close();
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text2 && event->type() == QEvent::MouseButtonDblClick) {
+        Text2->selectAll();  // the result is one value, not words
+        return true;
+    }
     if (watched == Text1 && event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (typed.size() == 1) {
@@ -120,6 +144,7 @@ void Form1::Text1_KeyPress(int& KeyAscii) {
     bool isError = false;
     const Value result = plugin_->MathExpression(expression, isError);
     Text2->setText(isError ? QStringLiteral("Error!") : QString::fromStdString(ToText(result)));
+    Text2->setCursorPosition(0);  // a result too long for the line shows its first digits
 }
 
 }  // namespace tallyline

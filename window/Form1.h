@@ -13,7 +13,9 @@ class MathPlugin;
 
 // The calculator's only window: the input line Text1 and, under it, the result line Text2,
 // each under its caption label. Enter in Text1 evaluates the whole input and shows the value,
-// or "Error!", in Text2; the input is never changed. The window has a fixed size.
+// or "Error!", in Text2, from its first character; the input is never changed. A double click
+// on the result selects all of it. Ctrl+Q and Ctrl+W close the window. The window has a fixed
+// size, and its captions are black on grey under any desktop theme.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -26,6 +28,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void closeByKey();
 
 private:
     void Form_Load();

@@ -292,6 +292,98 @@ private slots:
         QCOMPARE(result->text(QAccessible::Value), QStringLiteral("Error!"));
     }
 
+    // A result typed back into the input line gives the same result.
+    void resultTypedBackGivesItself_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("large") << "2^100"
+                               << "1.2676506002282294e30";
+        QTest::newRow("small") << "1/3E7"
+                               << "0.000000033333333333333334";
+        QTest::newRow("negative") << "-1.5*10^300"
+                                  << "-1.5e300";
+        QTest::newRow("smallest") << "2^-1074" << QStringLiteral("0.") + QString(323, '0') + "5";
+    }
+    void resultTypedBackGivesItself() {
+        QFETCH(QString, expression);
+        QFETCH(QString, result);
+        QTest::keyClicks(Text1(), expression);
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(Text2()->text(), result);
+        QTest::keyClick(Text1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Text1(), Text2()->text());
+        QCOMPARE(Text1()->text(), result);
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(Text2()->text(), result);
+    }
+
+    void longResultShowsItsFirstCharacter() {
+        QTest::keyClicks(Text1(), "1/3E7/1E300");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        const QString shown = Text2()->text();
+        QVERIFY(shown.startsWith(QStringLiteral("0.000000")));
+        QVERIFY(QFontMetrics(Text2()->font()).horizontalAdvance(shown) > Text2()->width());
+        // Once drawn, the text's start, where the cursor stands, lies in the line's left part.
+        Text2()->repaint();
+        QCOMPARE(Text2()->cursorPosition(), 0);
+        const QRect start = Text2()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(start.center().x() >= 0 && start.center().x() < Text2()->width() / 4,
+                 qPrintable(QString::number(start.center().x())));
+    }
+
+    void doubleClickSelectsTheWholeResult() {
+        QTest::keyClicks(Text1(), "2*12-(-19*4*sqr(32-12))");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QTest::mouseDClick(Text2(), Qt::LeftButton, {}, Text2()->rect().center());
+        QCOMPARE(Text2()->selectedText(), QStringLiteral("363.8823325799681"));
+        // The input line keeps the usual word selection.
+        Text1()->setText(QStringLiteral("12 AND 3"));
+        QTest::mouseDClick(Text1(), Qt::LeftButton, {}, QPoint(6, Text1()->height() / 2));
+        QCOMPARE(Text1()->selectedText(), QStringLiteral("12"));
+    }
+
+    void quitAndCloseKeysCloseTheWindow_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W);
+    }
+    void quitAndCloseKeysCloseTheWindow() {
+        QFETCH(int, key);
+        QVERIFY(form->isVisible());
+        QTest::keyClick(Text1(), Qt::Key(key), Qt::ControlModifier);
+        QTRY_VERIFY(!form->isVisible());
+    }
+
+    // Under a dark desktop theme the captions keep black text on their own grey.
+    void captionsStayReadableUnderADarkTheme() {
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(53, 53, 53));
+        dark.setColor(QPalette::WindowText, QColor(238, 238, 238));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(238, 238, 238));
+        QApplication::setPalette(dark);
+        Form1 darkForm;
+        darkForm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&darkForm));
+        for (QWidget* window : {static_cast<QWidget*>(form), static_cast<QWidget*>(&darkForm)}) {
+            for (const char* name : {"Label1_0", "Label1_1"}) {
+                auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+                QCOMPARE(label->palette().color(label->foregroundRole()), QColor(Qt::black));
+                // What is drawn: the darkest pixel of the caption is the text's black.
+                const QImage image = label->grab().toImage();
+                int darkest = 255;
+                for (int y = 2; y < image.height() - 2; ++y) {
+                    for (int x = 2; x < image.width() - 2; ++x) {
+                        darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                    }
+                }
+                QVERIFY2(darkest < 64, name);
+            }
+        }
+        QApplication::setPalette(original);
+    }
+
     void noSystemMenuWithoutX11() {
         if (QGuiApplication::platformName() == QStringLiteral("xcb")) QSKIP("runs on X11");
         QVERIFY(!GetSystemMenu(form->winId(), false));

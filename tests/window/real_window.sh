@@ -76,12 +76,26 @@ xdotool type --delay 2 '6*7'
 xdotool key KP_Enter
 check "keypad Enter" 42 "$(copy_result)"
 
+# A large result pasted back into the input line gives itself again.
+xdotool key --clearmodifiers Tab ctrl+a
+xdotool type --delay 2 '2^100'
+xdotool key Return
+large=$(copy_result)
+check "large result" 1.2676506002282294e30 "$large"
+xdotool key --clearmodifiers Tab ctrl+a ctrl+v Return
+check "large result pasted back" "$large" "$(copy_result)"
+
 # A separate, resizable window: RemoveSizeCommand takes away resize and nothing else.
 "$probe" >"$work/probe.log" 2>&1 &
 pids+=($!)
 x_session_wait 20 grep -q -E '^(ok|changed|other)' "$work/probe.log"
 cat "$work/probe.log" | sed 's/^/probe: /'
 check "RemoveSizeCommand removes resize only" ok "$(tail -n1 "$work/probe.log")"
+
+# Ctrl+Q closes the window, and closing it ends the program.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+q
+check "Ctrl+Q ends the program" yes "$(x_session_wait 10 sh -c "! kill -0 ${pids[0]}" && echo yes || echo no)"
 
 if ((failures)); then
   echo "$failures check(s) failed"
