@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/Position.h"
 #include "engine/SymbolList.h"
 #include "values/Text.h"
 
@@ -306,7 +307,7 @@ inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
         const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text, scan.at);
         if (scan.at + bytes >= text.size()) return;
         scan.at += bytes;
-        ++scan.j;
+        ++scan.j;  // below the text's length, since the last character is not passed here
     }
 }
 
@@ -324,7 +325,7 @@ inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
     if (IsError) return false;
     if (!tokens.empty()) tokens.back() = scan.parentHolder;
     if (!node.IsEmpty()) tokens.push_back(std::move(node));  // an Empty result takes no slot
-    scan.j += consumed.characters;
+    scan.j = Advance(scan.j, consumed.characters);
     scan.at += consumed.bytes;
     return true;
 }
@@ -350,7 +351,7 @@ inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
             if (found.kind == SymbolKind::Exit) {
                 if (hasPending) StoreOperand(tokens, pending, scan.parent);
                 Complete(tokens, scan.result, IsError, scan.parent);
-                readed = {scan.j + found.length - 1, scan.at + found.bytes};
+                readed = {scan.j + (found.length - 1), scan.at + found.bytes};
                 return scan.result;
             }
             if (found.kind != SymbolKind::None) {
@@ -364,7 +365,7 @@ inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
                 if (found.kind == SymbolKind::Break) {
                     Store(tokens, Value(active_->BreakSymbols.Text(found.index)));
                 }
-                scan.j += found.length;
+                scan.j = Advance(scan.j, found.length);
                 scan.at += found.bytes;
                 if (found.kind == SymbolKind::Enter && !ResolveNode(scan, found.index, IsError)) {
                     return Value();
@@ -383,7 +384,7 @@ inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
                 readed = {scan.j, text.size()};
                 return scan.result;
             }
-            ++scan.j;
+            scan.j = Advance(scan.j, 1);
             if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
                 Complete(tokens, scan.result, IsError, scan.parent);
                 readed = {scan.j, text.size()};

@@ -52,8 +52,10 @@ public:
 //
 // Nodes nest at most 1,000 levels deep: the level that would be the 1,001st nested level fails
 // the resolution with no event from it. A resolution costs time and memory linear in its text;
-// a text of more than 2^31 - 1 bytes fails. An exception thrown by an event handler fails the
-// level that raised the event. Lists set from inside an event apply from the next resolution.
+// a text of more than 2^31 - 1 bytes fails at once, and so does, where it gets there, a
+// resolution whose scan position or count would pass 2^31 - 1 (a text of 2^31 - 1 characters
+// that ends with a symbol). An exception thrown by an event handler fails the level that
+// raised the event. Lists set from inside an event apply from the next resolution.
 class SymbolEngine {
 public:
     explicit SymbolEngine(SymbolEngineEvents* owner = nullptr);

@@ -16,6 +16,8 @@ packages=(
   xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick
   # a German locale, to check that the decimal point never follows the locale
   locales
+  # Debian packages, desktop metadata and the manual page, and their checks
+  dpkg-dev file lintian appstream man-db groff-base
 )
 # The benchmarks also measure peak memory with GNU time; pass --bench to install it.
 if [[ "${1:-}" == "--bench" ]]; then

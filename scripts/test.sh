@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole test suite on a fresh Debian 12 machine: installs what is missing, builds
 # Tallyline normally and with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every
-# test of both builds. The window tests start and stop their own X server.
+# test of both builds. The window tests start and stop their own X server. Then checks the
+# installed library and the Debian packages (scripts/package-test.sh) and fuzzes for a while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,6 +21,9 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTALLYLINE_SANITIZE=ON \
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== the installed library, its examples and the Debian packages"
+bash scripts/package-test.sh
 
 if [[ -x "$root/scripts/fuzz.sh" ]]; then
   echo "== bounded fuzzing"

@@ -1,0 +1,61 @@
+# Debian packages from a Release build: `cpack -G DEB` makes `tallyline` (the "app"
+# component: the calculator, its desktop metadata, icon and manual page) and
+# `libtallyline-dev` (the "dev" component: headers, static library, CMake package, pkg-config
+# file). Each package carries the licence as its copyright file and a Debian changelog.
+include(GNUInstallDirs)
+
+set(TALLYLINE_MAINTAINER "Tallyline developers <developers@tallyline.org>"
+    CACHE STRING "Maintainer of the Debian packages: name <address>")
+set(TALLYLINE_SOURCE_URL "https://tallyline.org/"
+    CACHE STRING "Where the packages' source is published")
+
+# The copyright file and the gzipped changelog, once for each package.
+set(tallyline_components app dev)
+set(tallyline_packages tallyline libtallyline-dev)
+foreach(component package IN ZIP_LISTS tallyline_components tallyline_packages)
+  set(doc_dir ${PROJECT_BINARY_DIR}/doc/${package})
+  set(PACKAGE ${package})
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright ${doc_dir}/copyright @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${doc_dir}/changelog.Debian @ONLY)
+  add_custom_command(OUTPUT ${doc_dir}/changelog.Debian.gz
+    COMMAND gzip -9nkf ${doc_dir}/changelog.Debian
+    DEPENDS ${doc_dir}/changelog.Debian)
+  add_custom_target(changelog_${component} ALL DEPENDS ${doc_dir}/changelog.Debian.gz)
+  install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tallyline)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${TALLYLINE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL app dev)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TALLYLINE_SOURCE_URL}")
+
+set(CPACK_DEBIAN_APP_PACKAGE_NAME tallyline)
+set(CPACK_DEBIAN_APP_PACKAGE_SECTION math)
+# The first line is the synopsis; CPack indents the lines after it.
+set(CPACK_COMPONENT_APP_DESCRIPTION "small, exact desktop calculator
+Tallyline is a one-window calculator: type an expression on the input line,
+press Enter, and read its value, or Error!, on the line below. Every result
+is exactly what IEEE double precision gives, written with the shortest digits
+that read back to the same number.")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtallyline-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEV_DESCRIPTION "calculator core of Tallyline as a C++20 library
+The core of the Tallyline calculator, for C++20 programs: a dynamically typed
+Value; SymbolEngine, a generic scanner that cuts a text into tokens with
+symbol lists of its owner's and resolves brackets level by level; and
+MathPlugin, which evaluates arithmetic expressions. It comes with a CMake
+package (Tallyline::core) and a pkg-config file (tallyline).")
+
+include(CPack)
