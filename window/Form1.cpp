@@ -3,6 +3,8 @@
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <limits>
@@ -27,6 +29,11 @@ constexpr int Px(int twips) {
 }
 
 constexpr int kWidth = 9015;
+
+// From this length on the input line's cursor stops blinking: the line edit lays out and draws
+// its whole text on every repaint, and a blinking cursor would repaint a long text twice a
+// second for as long as it sits there.
+constexpr qsizetype kSteadyCursorLength = 20000;
 constexpr int kHeight = 1200;
 
 QFont CourierNew(bool bold) {
@@ -84,6 +91,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Text1->setToolTip(QStringLiteral("Try something like: 2*12-(-19*4*sqr(32-12))"));
     Text1->setAccessibleName(QStringLiteral("Expression"));
     Text1->installEventFilter(this);
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::inputChanged);
     Label1[1] = MakeLabel(this, QStringLiteral("Result"), 600, QColor(192, 192, 192));
     Label1[1]->setObjectName(QStringLiteral("Label1_1"));
     Text2 = MakeTextBox(this, 840, 360, QColor(255, 255, 0));
@@ -111,7 +119,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Form_Load();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    if (blinkPeriod_ != 0) QGuiApplication::styleHints()->setCursorFlashTime(blinkPeriod_);
+}
 
 void Form1::Form_Load() {
     RemoveSizeCommand(winId());
@@ -119,6 +129,18 @@ void Form1::Form_Load() {
 
 void Form1::closeByKey() {
     close();
+}
+
+void Form1::inputChanged(const QString& text) {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const bool steady = text.size() >= kSteadyCursorLength;
+    if (steady && hints->cursorFlashTime() != 0) {
+        blinkPeriod_ = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+    } else if (!steady && blinkPeriod_ != 0) {
+        hints->setCursorFlashTime(blinkPeriod_);
+        blinkPeriod_ = 0;
+    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,7 @@ protected:
 
 private slots:
     void closeByKey();
+    void inputChanged(const QString& text);
 
 private:
     void Form_Load();
@@ -40,6 +41,7 @@ private:
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
     std::unique_ptr<MathPlugin> plugin_;
+    int blinkPeriod_ = 0;  // the desktop's cursor blink period while a long input holds it off
 };
 
 }  // namespace tallyline

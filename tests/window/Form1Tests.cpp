@@ -4,6 +4,7 @@
 
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
+#include <QtGui/QStyleHints>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -382,6 +383,23 @@ private slots:
             }
         }
         QApplication::setPalette(original);
+    }
+
+    // A long input holds the cursor still, so that it is not repainted twice a second; a
+    // short one gives the desktop's blinking back.
+    void longInputHoldsTheCursorStill() {
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const int blink = hints->cursorFlashTime();
+        QVERIFY(blink > 0);
+        Text1()->setText(QString(30000, QLatin1Char('1')));
+        QCOMPARE(hints->cursorFlashTime(), 0);
+        Text1()->setText(QStringLiteral("1+1"));
+        QCOMPARE(hints->cursorFlashTime(), blink);
+        Text1()->setText(QString(30000, QLatin1Char('1')));
+        delete form;  // a window closed while holding it still gives it back too
+        form = nullptr;
+        QCOMPARE(hints->cursorFlashTime(), blink);
+        form = new Form1;
     }
 
     void noSystemMenuWithoutX11() {
