@@ -11,16 +11,21 @@ namespace tallyline {
 namespace {
 
 constexpr std::int32_t kMaxNestedLevels = 1000;
-constexpr std::size_t kSlots = std::tuple_size_v<TokenList>;
+constexpr std::size_t kTokenSlots = std::tuple_size_v<TokenList>;
 
-// A failure of the level's own work: a kind never set, an exit pair that does not exist, a
-// store beyond the last slot. The level that raises it traps it.
+// A failure of a level's own work: a kind never set, an exit pair that does not exist, a
+// store beyond the last slot, nesting past the bound. The resolution traps it.
 struct LevelFault {};
 
-void Store(std::vector<Value>& tokens, Value value) {
-    if (tokens.size() >= kSlots) throw LevelFault();
-    tokens.push_back(std::move(value));
-}
+enum class SymbolKind : std::uint8_t { None, Exit, Break, Enter, Non };
+
+// The symbol found at a position; small enough to come back in registers.
+struct Found {
+    SymbolKind kind = SymbolKind::None;
+    std::int32_t index = -1;
+    std::int32_t length = 0;  // characters
+    std::uint32_t bytes = 0;
+};
 
 }  // namespace
 
@@ -33,9 +38,12 @@ struct SymbolEngine::Lists {
     SymbolList EnterNodes;
     SymbolList ExitNodes;
     SymbolList NonSymbols;
-    // Once every kind is set: which folded first bytes begin a break, enter or non-symbol.
+    // Once every kind is set: which folded first bytes begin a break, enter or non-symbol,
+    // and, where the first candidate in testing order for a byte is a one-byte ASCII symbol,
+    // that symbol: found wherever its byte stands, with no comparison.
     bool allSet = false;
     std::array<bool, 256> beginsSymbol{};
+    std::array<Found, 256> direct{};
 
     void Refresh() {
         allSet = BreakSymbols.IsSet() && EnterNodes.IsSet() && NonSymbols.IsSet();
@@ -44,90 +52,158 @@ struct SymbolEngine::Lists {
             beginsSymbol[b] =
                 allSet && (BreakSymbols.MayStartWith(byte) || EnterNodes.MayStartWith(byte) ||
                            NonSymbols.MayStartWith(byte));
+            direct[b] = allSet ? FirstCandidateIfDirect(byte) : Found{};
         }
+    }
+    Found FirstCandidateIfDirect(unsigned char byte) const {
+        const std::pair<const SymbolList*, SymbolKind> kinds[] = {
+            {&BreakSymbols, SymbolKind::Break},
+            {&EnterNodes, SymbolKind::Enter},
+            {&NonSymbols, SymbolKind::Non}};
+        for (const auto& [list, kind] : kinds) {
+            const auto candidates = list->StartingWith(byte);
+            if (candidates.empty()) continue;
+            const std::int32_t k = candidates.front();
+            if (list->Text(k).size() == 1 && list->IsAscii(k)) return {kind, k, 1, 1};
+            return {};
+        }
+        return {};
+    }
+    // Whether pair `index` exists, so that its exit symbol can be tested.
+    bool HasExit(std::int32_t index) const {
+        return ExitNodes.IsSet() && index >= 0 && index <= ExitNodes.Upper();
     }
 };
 
-// How far a completed level read: in characters for the owner, in bytes for the scan.
-struct SymbolEngine::Reading {
-    std::int32_t characters = 0;
-    std::size_t bytes = 0;
+namespace {
+
+// One open level of a resolution. Its text runs from byte `start` of the resolution's text to
+// the end; its tokens are the resolution's tokens from `base` on.
+struct Level {
+    std::int32_t exitIndex = -1;  // -1 for the top level
+    int exitFirst = -1;           // the folded first byte of its exit symbol, if it has one
+    bool exitDirect = false;      // whether that byte alone is the exit symbol (one ASCII byte)
+    bool skip = false;            // whether plain characters may be passed over quickly
+    std::size_t base = 0;
+    std::size_t start = 0;
+    std::int32_t j = 1;         // scan position in characters, 1-based in the level's text
+    std::size_t at = 0;         // the same position as a byte offset in the whole text
+    std::int32_t pendingJ = 1;  // where the pending operand text begins
+    std::size_t pendingAt = 0;
+    Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
+    Value result;
 };
 
-struct SymbolEngine::Found {
-    SymbolKind kind = SymbolKind::None;
-    std::int32_t index = 0;
-    std::int32_t length = 0;  // characters
-    std::size_t bytes = 0;
+// The storage of one open resolution, kept from one resolution to the next so that the steady
+// state allocates nothing: the stack of open levels, the tokens of all of them in one array,
+// and the 512-slot list lent to each Finalize.
+struct Workspace {
+    std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
+    std::size_t open = 0;
+    std::vector<Value> tokens;
+    std::unique_ptr<TokenList> finalList;
 };
 
-// Holds one level open: counts it, lends it the token storage of its depth, and empties that
-// storage again however the level ends.
-class SymbolEngine::OpenLevel {
+}  // namespace
+
+struct SymbolEngine::State {
+    std::unique_ptr<Lists> lists = std::make_unique<Lists>();  // for the next resolution
+    std::vector<std::unique_ptr<Lists>> retired;         // replaced while a resolution was open
+    std::vector<std::unique_ptr<Workspace>> workspaces;  // one per open resolution, reused
+    std::int32_t openResolutions = 0;
+    std::int32_t openLevels = 0;  // over every open resolution, for the depth bound
+};
+
+// One call of ExpressionResolver: scans the text level by level on an explicit stack. An
+// enter symbol pushes a level, its exit symbol completes and pops it, and the enclosing level
+// goes on where the node ended. Any failure ends the whole resolution.
+class SymbolEngine::Resolution {
 public:
-    explicit OpenLevel(SymbolEngine& engine) : engine_(engine) {
-        const auto depth = static_cast<std::size_t>(engine_.openLevels_);
-        if (engine_.levelTokens_.size() <= depth) {
-            engine_.levelTokens_.push_back(std::make_unique<std::vector<Value>>());
+    Resolution(SymbolEngine& engine, std::string_view text)
+        : engine_(engine),
+          state_(*engine.state_),
+          lists_(*state_.lists),
+          text_(text),
+          owner_(engine.owner_) {
+        auto& pool = state_.workspaces;
+        if (pool.size() <= static_cast<std::size_t>(state_.openResolutions)) {
+            pool.push_back(std::make_unique<Workspace>());
         }
-        tokens_ = engine_.levelTokens_[depth].get();
-        ++engine_.openLevels_;
+        work_ = pool[static_cast<std::size_t>(state_.openResolutions)].get();
+        ++state_.openResolutions;
+        spareSlotsEmpty_ = owner_ && owner_->LeavesSpareSlotsEmpty();
     }
-    ~OpenLevel() {
-        tokens_->clear();
-        if (--engine_.openLevels_ == 0) engine_.retired_.clear();
+    // However the resolution ended, its storage is left empty for the next one, and lists
+    // replaced while it ran are dropped once no resolution is open.
+    ~Resolution() {
+        state_.openLevels -= static_cast<std::int32_t>(work_->open);
+        while (work_->open > 0) Pop();
+        work_->tokens.clear();
+        --state_.openResolutions;
+        if (state_.openLevels == 0) state_.retired.clear();
     }
-    OpenLevel(const OpenLevel&) = delete;
-    OpenLevel& operator=(const OpenLevel&) = delete;
-    std::vector<Value>& tokens() { return *tokens_; }
+    Resolution(const Resolution&) = delete;
+    Resolution& operator=(const Resolution&) = delete;
+
+    Value Run(std::int32_t& SymbolReaded, bool& IsError, std::int32_t ExitNodeIndex,
+              Value& ParentSymbol);
 
 private:
-    SymbolEngine& engine_;
-    std::vector<Value>* tokens_;
-};
-
-// Lends a 512-slot list for one Finalize and leaves it all Empty afterwards.
-class SymbolEngine::OpenFinalize {
-public:
-    OpenFinalize(SymbolEngine& engine, std::size_t used) : engine_(engine), used_(used) {
-        const auto depth = static_cast<std::size_t>(engine_.openFinalizes_);
-        if (engine_.finalLists_.size() <= depth) {
-            engine_.finalLists_.push_back(std::make_unique<TokenList>());
-        }
-        list_ = engine_.finalLists_[depth].get();
-        ++engine_.openFinalizes_;
+    void Push(std::int32_t exitIndex, std::size_t start);
+    // Closes the innermost level, leaving its storage Empty for reuse.
+    void Pop() {
+        Level& level = work_->levels[--work_->open];
+        if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+        if (!level.result.IsEmpty()) level.result = Value();
     }
-    ~OpenFinalize() {
-        const std::size_t end = engine_.owner_->LeavesSpareSlotsEmpty() ? used_ : kSlots;
-        for (std::size_t s = 0; s < end; ++s) {
-            if (!(*list_)[s].IsEmpty()) (*list_)[s] = Value();
-        }
-        --engine_.openFinalizes_;
+    std::int32_t Count(const Level& level) const {
+        return static_cast<std::int32_t>(work_->tokens.size() - level.base);
     }
-    OpenFinalize(const OpenFinalize&) = delete;
-    OpenFinalize& operator=(const OpenFinalize&) = delete;
-    TokenList& list() { return *list_; }
+    void Store(const Level& level, Value value) {
+        if (work_->tokens.size() - level.base >= kTokenSlots) throw LevelFault();
+        work_->tokens.push_back(std::move(value));
+    }
+    Value& Parent(std::size_t depth) {
+        return depth == 0 ? *topParent_ : work_->levels[depth - 1].parentHolder;
+    }
+    void StoreOperand(std::size_t depth, std::string_view operand);
+    void Complete(std::size_t depth, bool& IsError);
+    Found FindSymbol(const Level& level) const;
+    Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
+    void SkipPlainCharacters(Level& level) const;
+    enum class Step { Scanning, Pushed, Completed };
+    Step ScanUntilEvent(std::size_t depth, bool& IsError);
 
-private:
     SymbolEngine& engine_;
-    std::size_t used_;
-    TokenList* list_;
+    State& state_;
+    const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
+    std::string_view text_;
+    SymbolEngineEvents* owner_;
+    Workspace* work_ = nullptr;
+    Value* topParent_ = nullptr;
+    bool spareSlotsEmpty_ = false;  // the owner's answer, asked once per resolution
+    // How far the level that completed last read: in characters (its SymbolReaded) and, for
+    // a nested level, in bytes, so that the enclosing level resumes right after the node.
+    struct Consumed {
+        std::int32_t characters = 0;
+        std::size_t bytes = 0;
+    } consumed_;
 };
 
 SymbolEngine::SymbolEngine(SymbolEngineEvents* owner)
-    : owner_(owner), lists_(std::make_unique<Lists>()) {}
+    : owner_(owner), state_(std::make_unique<State>()) {}
 
 SymbolEngine::~SymbolEngine() = default;
 
 SymbolEngine::Lists& SymbolEngine::WritableLists() {
     // While a resolution is in progress the setter changes a fresh copy: the resolution keeps
-    // reading the lists it started with, which live on until its last open level closes.
-    if (openLevels_ > 0) {
-        auto fresh = std::make_unique<Lists>(*lists_);
-        retired_.push_back(std::move(lists_));
-        lists_ = std::move(fresh);
+    // reading the lists it started with, which live on until the last open level closes.
+    if (state_->openLevels > 0) {
+        auto fresh = std::make_unique<Lists>(*state_->lists);
+        state_->retired.push_back(std::move(state_->lists));
+        state_->lists = std::move(fresh);
     }
-    return *lists_;
+    return *state_->lists;
 }
 
 void SymbolEngine::SetBreakSymbols(const std::vector<std::string>& UserDefinedSymbols) {
@@ -163,13 +239,13 @@ Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t
         IsError = true;  // positions and counts are 32-bit
         return Value();
     }
-    const Lists* const outer = active_;  // set when an event handler resolves again
-    active_ = lists_.get();
-    Reading readed{SymbolReaded, 0};
-    Value result = ResolveLevel(Expression, readed, IsError, ExitNodeIndex, ParentSymbol);
-    SymbolReaded = readed.characters;
-    active_ = outer;
-    return result;
+    try {
+        Resolution resolution(*this, Expression);
+        return resolution.Run(SymbolReaded, IsError, ExitNodeIndex, ParentSymbol);
+    } catch (...) {
+        IsError = true;  // any failure of a level's own work, or of an event handler
+        return Value();
+    }
 }
 
 inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
@@ -181,217 +257,214 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     return ascii || BytesOfChars(text, at, length) == symbol.size();
 }
 
-inline SymbolEngine::Found SymbolEngine::FindSymbol(std::string_view text, std::size_t at,
-                                                    std::int32_t ExitNodeIndex) const {
-    const Lists& lists = *active_;
-    if (ExitNodeIndex != -1) {
-        const SymbolList& exits = lists.ExitNodes;
-        if (!exits.IsSet() || ExitNodeIndex < 0 || ExitNodeIndex > exits.Upper()) {
-            throw LevelFault();
+// Opens a level whose text starts at byte `start`; the level that would be the 1,001st
+// nested one fails.
+// A level whose exit pair does not exist fails too, as its first test would, before any
+// event.
+void SymbolEngine::Resolution::Push(std::int32_t exitIndex, std::size_t start) {
+    if (state_.openLevels > kMaxNestedLevels) throw LevelFault();
+    if (exitIndex != -1 && !lists_.HasExit(exitIndex)) throw LevelFault();
+    if (work_->open == work_->levels.size()) work_->levels.emplace_back();
+    Level& level = work_->levels[work_->open];
+    level.exitIndex = exitIndex;
+    level.exitFirst = -1;
+    level.exitDirect = false;
+    level.base = work_->tokens.size();
+    level.start = start;
+    level.j = level.pendingJ = 1;
+    level.at = level.pendingAt = start;
+    // Plain characters may be passed over once every kind can be tested.
+    level.skip = lists_.allSet;
+    if (exitIndex != -1) {
+        const std::string& exit = lists_.ExitNodes.Text(exitIndex);
+        if (!exit.empty()) level.exitFirst = FoldCase(static_cast<unsigned char>(exit[0]));
+        level.exitDirect = exit.size() == 1 && lists_.ExitNodes.IsAscii(exitIndex);
+    }
+    ++work_->open;
+    ++state_.openLevels;
+}
+
+void SymbolEngine::Resolution::StoreOperand(std::size_t depth, std::string_view operand) {
+    Store(work_->levels[depth], Value::FromText(operand));
+    if (owner_) owner_->EnumSymbols(work_->tokens.back(), Parent(depth));
+}
+
+// Hands the level's tokens to the owner in the 512-slot list and takes them off the stack.
+void SymbolEngine::Resolution::Complete(std::size_t depth, bool& IsError) {
+    IsError = false;
+    Level& level = work_->levels[depth];
+    const std::size_t count = work_->tokens.size() - level.base;
+    if (owner_) {
+        if (!work_->finalList) work_->finalList = std::make_unique<TokenList>();
+        TokenList& list = *work_->finalList;
+        for (std::size_t s = 0; s < count; ++s) list[s] = std::move(work_->tokens[level.base + s]);
+        // Leaves the list all Empty again however the event ends.
+        struct Sweep {
+            TokenList& list;
+            std::size_t end;
+            ~Sweep() {
+                for (std::size_t s = 0; s < end; ++s) {
+                    if (!list[s].IsEmpty()) list[s] = Value();
+                }
+            }
+        } sweep{list, spareSlotsEmpty_ ? count : kTokenSlots};
+        owner_->Finalize(list, static_cast<std::int32_t>(count), level.result, IsError,
+                         Parent(depth));
+    }
+    work_->tokens.resize(level.base);
+}
+
+// The first entry of one kind that stands at `at`, in list order; index -1 when none does.
+inline Found SymbolEngine::Resolution::Match(const SymbolList& list, SymbolKind kind,
+                                             std::size_t at) const {
+    if (!list.IsSet()) throw LevelFault();
+    if (at >= text_.size()) return {};
+    for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text_[at]))) {
+        const std::string& symbol = list.Text(k);
+        // A one-byte ASCII candidate already equals the character it was looked up by.
+        if ((symbol.size() == 1 && list.IsAscii(k)) ||
+            SymbolAt(text_, at, symbol, list.Length(k), list.IsAscii(k))) {
+            return {kind, k, list.Length(k), static_cast<std::uint32_t>(symbol.size())};
         }
-        const std::string& exit = exits.Text(ExitNodeIndex);
-        const bool sameFirst = !exit.empty() && at < text.size() &&
-                               FoldCase(static_cast<unsigned char>(text[at])) ==
-                                   FoldCase(static_cast<unsigned char>(exit[0]));
-        if (sameFirst &&
-            SymbolAt(text, at, exit, exits.Length(ExitNodeIndex), exits.IsAscii(ExitNodeIndex))) {
-            return {SymbolKind::Exit, ExitNodeIndex, exits.Length(ExitNodeIndex), exit.size()};
-        }
-    }
-    // Most positions hold a character that begins no symbol at all.
-    if (lists.allSet) {
-        if (at >= text.size()) return {};
-        if (!lists.beginsSymbol[FoldCase(static_cast<unsigned char>(text[at]))]) return {};
-    }
-    if (const Found found = Match(lists.BreakSymbols, SymbolKind::Break, text, at);
-        found.index >= 0) {
-        return found;
-    }
-    if (const Found found = Match(lists.EnterNodes, SymbolKind::Enter, text, at);
-        found.index >= 0) {
-        return found;
-    }
-    if (const Found found = Match(lists.NonSymbols, SymbolKind::Non, text, at); found.index >= 0) {
-        return found;
     }
     return {};
 }
 
-// The first entry of one kind that stands at `at`, in list order; index -1 when none does.
-inline SymbolEngine::Found SymbolEngine::Match(const SymbolList& list, SymbolKind kind,
-                                               std::string_view text, std::size_t at) {
-    if (!list.IsSet()) throw LevelFault();
-    if (at >= text.size()) return {SymbolKind::None, -1, 0, 0};
-    for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text[at]))) {
-        const std::string& symbol = list.Text(k);
-        // A one-byte ASCII candidate already equals the character it was looked up by.
-        if ((symbol.size() == 1 && list.IsAscii(k)) ||
-            SymbolAt(text, at, symbol, list.Length(k), list.IsAscii(k))) {
-            return {kind, k, list.Length(k), symbol.size()};
+// At the level's position: its exit symbol (if nested), then the break, enter and
+// non-symbols in list order; the first found decides.
+inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
+    const std::size_t at = level.at;
+    const int folded = at < text_.size() ? FoldCase(static_cast<unsigned char>(text_[at])) : -1;
+    if (level.exitIndex != -1 && folded >= 0 && folded == level.exitFirst) {
+        const SymbolList& exits = lists_.ExitNodes;
+        const std::int32_t e = level.exitIndex;
+        if (level.exitDirect) return {SymbolKind::Exit, e, 1, 1};
+        if (SymbolAt(text_, at, exits.Text(e), exits.Length(e), exits.IsAscii(e))) {
+            return {SymbolKind::Exit, e, exits.Length(e),
+                    static_cast<std::uint32_t>(exits.Text(e).size())};
         }
     }
-    return {SymbolKind::None, -1, 0, 0};
-}
-
-void SymbolEngine::StoreOperand(std::vector<Value>& tokens, std::string_view operand,
-                                Value& ParentSymbol) {
-    Store(tokens, Value::FromText(operand));
-    if (owner_) owner_->EnumSymbols(tokens.back(), ParentSymbol);
-}
-
-void SymbolEngine::Complete(std::vector<Value>& tokens, Value& result, bool& IsError,
-                            Value& ParentSymbol) {
-    IsError = false;
-    if (!owner_) return;
-    OpenFinalize finalize(*this, tokens.size());
-    TokenList& list = finalize.list();
-    for (std::size_t s = 0; s < tokens.size(); ++s) list[s] = std::move(tokens[s]);
-    owner_->Finalize(list, static_cast<std::int32_t>(tokens.size()), result, IsError, ParentSymbol);
-}
-
-// What one level keeps while it scans.
-struct SymbolEngine::Scan {
-    std::string_view text;
-    std::vector<Value>& tokens;
-    std::int32_t exitIndex;
-    Value& parent;
-    Value parentHolder{};  // ParentSymbol of this level's nodes, kept from node to node
-    Value result{};
-    std::int32_t j = 1;  // scan position in characters, 1-based
-    std::size_t at = 0;  // the same position as a byte offset
-    bool skip = false;   // whether plain characters may be passed over quickly
-    int exitFirst = -1;  // the folded first byte of this level's exit symbol
-};
-
-Value SymbolEngine::ResolveLevel(std::string_view text, Reading& readed, bool& IsError,
-                                 std::int32_t ExitNodeIndex, Value& ParentSymbol) {
-    if (openLevels_ > kMaxNestedLevels) {
-        IsError = true;  // one level deeper than the bound: fails with no event
-        return Value();
+    // Most positions hold a character that begins no symbol at all, and most of the others
+    // one symbol of a single byte.
+    if (lists_.allSet) {
+        if (folded < 0 || !lists_.beginsSymbol[static_cast<std::size_t>(folded)]) return {};
+        if (const Found& direct = lists_.direct[static_cast<std::size_t>(folded)];
+            direct.index >= 0) {
+            return direct;
+        }
     }
-    try {
-        OpenLevel level(*this);
-        Scan scan{text, level.tokens(), ExitNodeIndex, ParentSymbol};
-        PrepareSkip(scan);
-        return ScanLevel(scan, readed, IsError);
-    } catch (...) {
-        IsError = true;  // any failure of the level's own work, or of an event handler
-        return Value();
+    if (const Found found = Match(lists_.BreakSymbols, SymbolKind::Break, at); found.index >= 0) {
+        return found;
     }
+    if (const Found found = Match(lists_.EnterNodes, SymbolKind::Enter, at); found.index >= 0) {
+        return found;
+    }
+    return Match(lists_.NonSymbols, SymbolKind::Non, at);
 }
 
-// Whether and up to which exit symbol the level may pass over plain characters: not until
-// the lists can be tested at all, since then the first test must fail.
-void SymbolEngine::PrepareSkip(Scan& scan) const {
-    const Lists& lists = *active_;
-    scan.skip = lists.allSet;
-    if (scan.exitIndex == -1) return;
-    const SymbolList& exits = lists.ExitNodes;
-    if (!exits.IsSet() || scan.exitIndex < 0 || scan.exitIndex > exits.Upper()) {
-        scan.skip = false;
-    } else if (const std::string& exit = exits.Text(scan.exitIndex); !exit.empty()) {
-        scan.exitFirst = FoldCase(static_cast<unsigned char>(exit[0]));
-    }
-}
-
-// Passes over characters that begin no symbol of any kind, nor this level's exit symbol,
+// Passes over characters that begin no symbol of any kind, nor the level's exit symbol,
 // without testing the lists one by one. It stops before the last character, where the end of
 // the text decides.
-inline void SymbolEngine::SkipPlainCharacters(Scan& scan) const {
-    if (!scan.skip) return;
-    const Lists& lists = *active_;
-    const std::string_view text = scan.text;
-    while (scan.at < text.size()) {
-        const auto byte = FoldCase(static_cast<unsigned char>(text[scan.at]));
-        if (lists.beginsSymbol[byte] || byte == scan.exitFirst) return;
-        const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text, scan.at);
-        if (scan.at + bytes >= text.size()) return;
-        scan.at += bytes;
-        ++scan.j;  // below the text's length, since the last character is not passed here
+inline void SymbolEngine::Resolution::SkipPlainCharacters(Level& level) const {
+    if (!level.skip) return;
+    while (level.at < text_.size()) {
+        const auto byte = FoldCase(static_cast<unsigned char>(text_[level.at]));
+        if (lists_.beginsSymbol[byte] || byte == level.exitFirst) return;
+        const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text_, level.at);
+        if (level.at + bytes >= text_.size()) return;
+        level.at += bytes;
+        ++level.j;  // below the text's length, since the last character is not passed here
     }
 }
 
-// The node that the enter symbol just passed opens: resolved by a nested level on the rest
-// of the text, its result stored after the token in front of it, which gets back what the
-// nested level's owner left in ParentSymbol. False when the nested level failed.
-[[gnu::always_inline]] inline bool SymbolEngine::ResolveNode(Scan& scan, std::int32_t pair,
-                                                             bool& IsError) {
-    std::vector<Value>& tokens = scan.tokens;
-    if (!tokens.empty()) scan.parentHolder = tokens.back();
-    Reading consumed;
-    Value node =
-        ResolveLevel(scan.text.substr(scan.at), consumed, IsError, pair, scan.parentHolder);
-    if (tokens.size() >= kSlots) throw LevelFault();
-    if (IsError) return false;
-    if (!tokens.empty()) tokens.back() = scan.parentHolder;
-    if (!node.IsEmpty()) tokens.push_back(std::move(node));  // an Empty result takes no slot
-    scan.j = Advance(scan.j, consumed.characters);
-    scan.at += consumed.bytes;
-    return true;
+// Scans the level at `depth` from its position until it opens a node (a level was pushed)
+// or completes (its Finalize was raised and it was taken off the stack, with its SymbolReaded
+// in consumed_). Characters where no symbol stands collect into the pending operand text.
+SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(std::size_t depth,
+                                                                        bool& IsError) {
+    for (;;) {
+        Level& level = work_->levels[depth];
+        SkipPlainCharacters(level);
+        const Found found = FindSymbol(level);
+        const bool hasPending = level.pendingJ < level.j;
+        const std::string_view pending = text_.substr(level.pendingAt, level.at - level.pendingAt);
+        if (found.kind == SymbolKind::Exit) {
+            if (hasPending) StoreOperand(depth, pending);
+            Level& done = work_->levels[depth];
+            consumed_ = {done.j + (found.length - 1), done.at - done.start + found.bytes};
+            Complete(depth, IsError);
+            return Step::Completed;
+        }
+        if (found.kind != SymbolKind::None) {
+            if (hasPending) {
+                if (found.kind == SymbolKind::Enter) {
+                    Store(level, Value::FromText(pending));  // it becomes the parent
+                } else {
+                    StoreOperand(depth, pending);
+                }
+            }
+            Level& here = work_->levels[depth];
+            if (found.kind == SymbolKind::Break) {
+                Store(here, Value(lists_.BreakSymbols.Text(found.index)));
+            }
+            here.j = Advance(here.j, found.length);
+            here.at += found.bytes;
+            here.pendingJ = here.j;
+            here.pendingAt = here.at;
+            if (found.kind == SymbolKind::Enter) {
+                if (Count(here) > 0) here.parentHolder = work_->tokens.back();
+                Push(found.index, here.at);
+                return Step::Pushed;
+            }
+            continue;
+        }
+        // No symbol here. The last character, or past the end of the text.
+        const std::size_t bytes = CharBytes(text_, level.at);
+        if (level.exitIndex != -1 && level.at + bytes >= text_.size()) {
+            throw LevelFault();  // the node's text ends without its exit symbol
+        }
+        if (bytes > 0 && level.at + bytes == text_.size()) {
+            StoreOperand(depth, text_.substr(level.pendingAt));
+            consumed_ = {work_->levels[depth].j, 0};
+            Complete(depth, IsError);
+            return Step::Completed;
+        }
+        level.j = Advance(level.j, 1);
+        if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
+            consumed_ = {level.j, 0};
+            Complete(depth, IsError);
+            return Step::Completed;
+        }
+        level.at += bytes;  // the character joins the pending text
+    }
 }
 
-// ScanLevel and ResolveNode are folded into ResolveLevel, so that each nested level costs one
-// stack frame: deep nesting stays fast and light on the stack.
-
-// Scans one level left to right. At each position the exit symbol of this level (if nested),
-// then the break, enter and non-symbols are tested in list order; the first found decides.
-// Characters where none stands collect into the pending operand text.
-[[gnu::always_inline]] inline Value SymbolEngine::ScanLevel(Scan& scan, Reading& readed,
-                                                            bool& IsError) {
-    const std::string_view text = scan.text;
-    std::vector<Value>& tokens = scan.tokens;
+Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
+                                    std::int32_t ExitNodeIndex, Value& ParentSymbol) {
+    topParent_ = &ParentSymbol;
+    Push(ExitNodeIndex, 0);
     for (;;) {
-        const std::int32_t p = scan.j;  // nothing is pending
-        const std::size_t pendingAt = scan.at;
-        for (;;) {
-            SkipPlainCharacters(scan);
-            const Found found = FindSymbol(text, scan.at, scan.exitIndex);
-            const std::string_view pending = text.substr(pendingAt, scan.at - pendingAt);
-            const bool hasPending = p < scan.j;
-            if (found.kind == SymbolKind::Exit) {
-                if (hasPending) StoreOperand(tokens, pending, scan.parent);
-                Complete(tokens, scan.result, IsError, scan.parent);
-                readed = {scan.j + (found.length - 1), scan.at + found.bytes};
-                return scan.result;
-            }
-            if (found.kind != SymbolKind::None) {
-                if (hasPending) {
-                    if (found.kind == SymbolKind::Enter) {
-                        Store(tokens, Value::FromText(pending));  // it becomes the parent
-                    } else {
-                        StoreOperand(tokens, pending, scan.parent);
-                    }
-                }
-                if (found.kind == SymbolKind::Break) {
-                    Store(tokens, Value(active_->BreakSymbols.Text(found.index)));
-                }
-                scan.j = Advance(scan.j, found.length);
-                scan.at += found.bytes;
-                if (found.kind == SymbolKind::Enter && !ResolveNode(scan, found.index, IsError)) {
-                    return Value();
-                }
-                break;
-            }
-            // No symbol here. j >= n means this is the last character or past the end.
-            const std::size_t bytes = CharBytes(text, scan.at);
-            if (scan.exitIndex != -1 && scan.at + bytes >= text.size()) {
-                IsError = true;  // the node's text ends without its exit symbol
-                return Value();
-            }
-            if (bytes > 0 && scan.at + bytes == text.size()) {  // j == n: the last character
-                StoreOperand(tokens, text.substr(pendingAt), scan.parent);
-                Complete(tokens, scan.result, IsError, scan.parent);
-                readed = {scan.j, text.size()};
-                return scan.result;
-            }
-            scan.j = Advance(scan.j, 1);
-            if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
-                Complete(tokens, scan.result, IsError, scan.parent);
-                readed = {scan.j, text.size()};
-                return scan.result;
-            }
-            scan.at += bytes;  // the character joins the pending text
+        const std::size_t depth = work_->open - 1;
+        if (ScanUntilEvent(depth, IsError) == Step::Pushed) continue;
+        // The level at `depth` completed.
+        Value result = std::move(work_->levels[depth].result);
+        Pop();
+        --state_.openLevels;
+        if (depth == 0) {
+            SymbolReaded = consumed_.characters;
+            return result;
         }
+        // Back in the enclosing level: the node's result follows the token in front of the
+        // node, which gets back what the nested level's owner left in ParentSymbol.
+        Level& level = work_->levels[depth - 1];
+        if (work_->tokens.size() - level.base >= kTokenSlots) throw LevelFault();
+        if (IsError) return Value();  // the owner reported an error: the resolution stops
+        if (Count(level) > 0) work_->tokens.back() = level.parentHolder;
+        if (!result.IsEmpty()) work_->tokens.push_back(std::move(result));
+        level.j = Advance(level.j, consumed_.characters);
+        level.at += consumed_.bytes;
+        level.pendingJ = level.j;
+        level.pendingAt = level.at;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +11,6 @@
 #include "values/Value.h"
 
 namespace tallyline {
-
-class SymbolList;
 
 // One level's tokens, filled from slot 0; every slot at or above the fill count is Empty.
 using TokenList = std::array<Value, 512>;
@@ -84,41 +83,16 @@ public:
 
 private:
     struct Lists;
-    struct Reading;
-    struct Found;
-    enum class SymbolKind { None, Exit, Break, Enter, Non };
-    class OpenLevel;
-    class OpenFinalize;
-
-    struct Scan;
-    Value ResolveLevel(std::string_view text, Reading& readed, bool& IsError,
-                       std::int32_t ExitNodeIndex, Value& ParentSymbol);
-    Value ScanLevel(Scan& scan, Reading& readed, bool& IsError);
-    void PrepareSkip(Scan& scan) const;
-    void SkipPlainCharacters(Scan& scan) const;
-    bool ResolveNode(Scan& scan, std::int32_t pair, bool& IsError);
-    Found FindSymbol(std::string_view text, std::size_t at, std::int32_t ExitNodeIndex) const;
-    static Found Match(const SymbolList& list, SymbolKind kind, std::string_view text,
-                       std::size_t at);
+    struct State;
+    class Resolution;
+    Lists& WritableLists();
     // Whether the symbol stands whole at byte offset `at`, the start of a character; length is
     // the symbol's stored length in characters.
     static bool SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
                          std::int32_t length, bool ascii);
-    void StoreOperand(std::vector<Value>& tokens, std::string_view operand, Value& ParentSymbol);
-    void Complete(std::vector<Value>& tokens, Value& result, bool& IsError, Value& ParentSymbol);
-    Lists& WritableLists();
 
     SymbolEngineEvents* owner_;
-    std::unique_ptr<Lists> lists_;                 // the lists a new resolution starts with
-    std::vector<std::unique_ptr<Lists>> retired_;  // replaced while a resolution was open
-    const Lists* active_ = nullptr;                // the lists of the resolution in progress
-
-    // Storage reused across resolutions, so that the steady state allocates nothing: the
-    // tokens of each open level by depth, and the 512-slot lists handed to Finalize.
-    std::vector<std::unique_ptr<std::vector<Value>>> levelTokens_;
-    std::vector<std::unique_ptr<TokenList>> finalLists_;
-    std::int32_t openLevels_ = 0;
-    std::int32_t openFinalizes_ = 0;
+    std::unique_ptr<State> state_;  // the lists and the storage that resolutions reuse
 };
 
 }  // namespace tallyline

@@ -1,92 +1,84 @@
 #include "plugin/EvaluateTokens.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 
 #include "plugin/SymbolTable.h"
 #include "values/NumberText.h"
 #include "values/Operations.h"
-#include "values/Text.h"
 #include "values/ValueFault.h"
 
 namespace tallyline::math {
 
 namespace {
 
-// The passes rewrite the list in place, each from slot 0 up. Passes 1 to 5 return the number
-// of tokens they leave; pass 6 returns the total. Any failure throws ValueFault.
+// Pass 1 reads the incoming tokens once and turns them into a plain program: a list of items,
+// each a number or an infix operator, kept in two side arrays. Passes 2 to 6 rewrite that
+// program in place, each from item 0 up, and never look at a token or a text again. Every
+// failure throws ValueFault.
+constexpr std::int32_t kCapacity = static_cast<std::int32_t>(std::tuple_size_v<TokenList>);
+constexpr std::int8_t kNumber = -1;  // the operator entry of an item that is a number
 
-constexpr std::int32_t kSlots = static_cast<std::int32_t>(std::tuple_size_v<TokenList>);
-
-// The symbol table index of a Text token, or -1.
-std::int32_t SymbolIndex(const Value& token) {
-    return token.kind() == Value::Kind::Text ? SymbolIndexOf(token.text()) : -1;
-}
-
-bool IsOneOf(std::int32_t index, std::initializer_list<Symbol> symbols) {
-    return std::find(symbols.begin(), symbols.end(), index) != symbols.end();
-}
-
-bool IsInfix(std::int32_t index) {
-    return (index >= kTimes && index <= kXor) || index == kEqv || index == kImp;
-}
-
-// The token's number when it passes the numeric test.
-std::optional<double> NumberIn(const Value& token) {
-    switch (token.kind()) {
-        case Value::Kind::Double:
-            return token.number();
-        case Value::Kind::Int32:
-            return token.integer();
-        case Value::Kind::Text:
-            return ParseNumber(token.text());
-        case Value::Kind::Empty:
-            break;
-    }
-    return std::nullopt;
-}
-
-void MoveDown(TokenList& t, std::int32_t to, std::int32_t from) {
-    if (to != from) t[static_cast<std::size_t>(to)] = std::move(t[static_cast<std::size_t>(from)]);
-}
-
-Value& At(TokenList& t, std::int32_t slot) {
-    if (slot < 0 || slot >= kSlots) throw ValueFault();
-    return t[static_cast<std::size_t>(slot)];
-}
-
-// How many infix operators of each pass the list holds after pass 1; a pass with none has
-// nothing to do.
-struct Operators {
-    int powers = 0;
+struct Program {
+    std::int32_t count = 0;
+    std::array<std::int8_t, kCapacity> op;  // a Symbol, or kNumber; set for items below count
+    std::array<double, kCapacity> number;   // set where op is kNumber
+    int powers = 0;                         // how many operators passes 2, 3 and 5 will meet
     int products = 0;
     int words = 0;
+
+    bool IsNumber(std::int32_t item) const { return op[static_cast<std::size_t>(item)] == kNumber; }
+    double& At(std::int32_t item) { return number[static_cast<std::size_t>(item)]; }
+    // Item `to` becomes a copy of item `from`.
+    void Copy(std::int32_t to, std::int32_t from) {
+        const auto t = static_cast<std::size_t>(to);
+        const auto f = static_cast<std::size_t>(from);
+        op[t] = op[f];
+        if (op[f] == kNumber) number[t] = number[f];
+    }
+    void SetNumber(std::int32_t item, double x) {
+        op[static_cast<std::size_t>(item)] = kNumber;
+        number[static_cast<std::size_t>(item)] = x;
+    }
 };
 
+bool IsInfix(std::int32_t symbol) {
+    return (symbol >= kTimes && symbol <= kXor) || symbol == kEqv || symbol == kImp;
+}
+
 // A token as pass 1 sees it: the symbol it is, or else its number if it has one.
-struct Reading {
+struct Classified {
     std::int32_t symbol = -1;
     std::optional<double> number;
 };
 
-Reading Read(const Value& token) {
-    Reading reading{SymbolIndex(token), std::nullopt};
-    if (reading.symbol < 0) reading.number = NumberIn(token);  // no symbol is numeric
-    return reading;
+Classified Classify(const Value& token) {
+    switch (token.kind()) {
+        case Value::Kind::Double:
+            return {-1, token.number()};
+        case Value::Kind::Int32:
+            return {-1, token.integer()};
+        case Value::Kind::Text: {
+            const std::int32_t symbol = SymbolIndexOf(token.text());
+            if (symbol >= 0) return {symbol, std::nullopt};  // no symbol is numeric
+            return {-1, ParseNumber(token.text())};
+        }
+        case Value::Kind::Empty:
+            break;
+    }
+    return {};
 }
 
 // Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
-// that no two numbers stand side by side, and turns operand texts into Doubles.
-std::int32_t FoldSigns(TokenList& t, std::int32_t count, Operators& operators) {
-    std::int32_t w = 0;
+// that no two numbers stand side by side, and reads operand texts as numbers.
+void FoldSigns(const TokenList& t, std::int32_t count, Program& p) {
     double sign = 1.0;
-    Reading next = count > 0 ? Read(t[0]) : Reading{};
+    Classified next = count > 0 ? Classify(t[0]) : Classified{};
     for (std::int32_t r = 0; r < count; ++r) {
         const bool last = r == count - 1;
-        const Reading current = next;
-        next = last ? Reading{} : Read(t[static_cast<std::size_t>(r + 1)]);
+        const Classified current = next;
+        next = last ? Classified{} : Classify(t[static_cast<std::size_t>(r + 1)]);
         if (current.number && next.number) throw ValueFault();
         const std::int32_t symbol = current.symbol;
         if (symbol == kPlus || symbol == kMinus) {
@@ -94,159 +86,144 @@ std::int32_t FoldSigns(TokenList& t, std::int32_t count, Operators& operators) {
             if (symbol == kMinus) sign = -sign;
             continue;
         }
+        const std::int32_t w = p.count++;
         if (IsInfix(symbol)) {
             if (r == 0 || last) throw ValueFault();
-            ++(symbol == kPower ? operators.powers
-                                : (symbol == kTimes || symbol == kDivide ? operators.products
-                                                                         : operators.words));
-            MoveDown(t, w++, r);
-            sign = 1.0;
-            continue;
+            ++(symbol == kPower ? p.powers
+                                : (symbol == kTimes || symbol == kDivide ? p.products : p.words));
+            p.op[static_cast<std::size_t>(w)] = static_cast<std::int8_t>(symbol);
+        } else {
+            // A Text that is no number, a function name without its bracket among them, fails;
+            // an Empty token, which the engine never stores, counts as 0.
+            if (t[static_cast<std::size_t>(r)].kind() == Value::Kind::Text && !current.number) {
+                throw ValueFault();
+            }
+            p.SetNumber(w, current.number.value_or(0.0) * sign);
         }
-        const Value& token = t[static_cast<std::size_t>(r)];
-        if (token.kind() == Value::Kind::Text && !current.number) throw ValueFault();
-        const double operand = current.number ? *current.number : ToNumber(token);
-        t[static_cast<std::size_t>(w++)] = Value(operand * sign);
         sign = 1.0;
     }
-    return w;
 }
 
 // Passes 2, 3 and 5: value {op value}, grouped from the left. The value kept last is the left
-// operand, so a chain of one pass's operators folds from left to right.
-template <typename Apply>
-std::int32_t ApplyInfix(TokenList& t, std::int32_t count, std::initializer_list<Symbol> ops,
-                        Apply apply) {
+// operand, so a chain of one pass's operators folds from left to right. An operand that is
+// itself an operator (two operators side by side) fails.
+template <typename IsOperator, typename Apply>
+void ApplyInfix(Program& p, IsOperator isOperator, Apply apply) {
     std::int32_t w = 0;
-    for (std::int32_t r = 0; r < count;) {
-        const std::int32_t symbol = SymbolIndex(t[static_cast<std::size_t>(r)]);
-        if (symbol >= 0 && IsOneOf(symbol, ops)) {
-            if (r + 1 >= count) throw ValueFault();
-            Value& left = At(t, w - 1);
-            left = apply(symbol, left, t[static_cast<std::size_t>(r + 1)]);
+    for (std::int32_t r = 0; r < p.count;) {
+        const std::int8_t op = p.op[static_cast<std::size_t>(r)];
+        if (op != kNumber && isOperator(op)) {
+            if (w == 0 || r + 1 >= p.count || !p.IsNumber(w - 1) || !p.IsNumber(r + 1)) {
+                throw ValueFault();
+            }
+            p.At(w - 1) = apply(op, p.At(w - 1), p.At(r + 1));
             r += 2;
         } else {
-            MoveDown(t, w++, r++);
+            p.Copy(w++, r++);
         }
     }
-    return w;
+    p.count = w;
 }
 
-Value ApplyPower(std::int32_t, const Value& base, const Value& exponent) {
+double ApplyPower(std::int8_t, double base, double exponent) {
     // A negative base keeps its sign outside the power: -(|b| ^ e).
-    if (LessThan(base, Value(std::int32_t{0}))) return Negate(Power(Abs(base), exponent));
-    return Power(base, exponent);
+    if (base < 0.0) return -Finite(std::pow(std::fabs(base), exponent));
+    return Finite(std::pow(base, exponent));
 }
 
-Value ApplyProduct(std::int32_t symbol, const Value& left, const Value& right) {
-    return symbol == kDivide ? Divide(left, right) : Multiply(left, right);
+double ApplyProduct(std::int8_t op, double left, double right) {
+    if (op == kTimes) return Finite(left * right);
+    if (right == 0.0) throw ValueFault();
+    return Finite(left / right);
 }
 
-Value ApplyWord(std::int32_t symbol, const Value& left, const Value& right) {
-    switch (symbol) {
+// The word operators work on Int32s; their results, whole numbers, stay exact as Doubles.
+double ApplyWord(std::int8_t op, double left, double right) {
+    const Value l(left);
+    const Value r(right);
+    switch (op) {
         case kAnd:
-            return And(left, right);
+            return And(l, r).integer();
         case kOr:
-            return Or(left, right);
+            return Or(l, r).integer();
         case kMod:
-            return Mod(left, right);
+            return Mod(l, r).integer();
         case kXor:
-            return Xor(left, right);
+            return Xor(l, r).integer();
         case kEqv:
-            return Eqv(left, right);
+            return Eqv(l, r).integer();
         default:
-            return Imp(left, right);
+            return Imp(l, r).integer();
     }
 }
 
-double Checked(double x) {
-    if (!std::isfinite(x)) throw ValueFault();
-    return x;
-}
-
-// Pass 4: sum {word sum}. Each run of adjacent Doubles becomes its sum; an empty run (before,
-// between or after word operators) becomes 0. Returns 2n + 1 for n word operators.
-std::int32_t AddRuns(TokenList& t, std::int32_t count) {
-    if (count <= 1) return count;
-    // Collapse each run onto its first slot; the list only shrinks here.
+// Pass 4: sum {word sum}. Each run of adjacent numbers becomes its sum; an empty run (before,
+// between or after word operators) becomes 0. Leaves 2n + 1 items for n word operators.
+void AddRuns(Program& p) {
+    if (p.count <= 1) return;
+    // Collapse each run onto its first item; the program only shrinks here.
     std::int32_t w = 0;
     std::int32_t operators = 0;
-    for (std::int32_t r = 0; r < count;) {
-        if (t[static_cast<std::size_t>(r)].kind() != Value::Kind::Double) {
-            MoveDown(t, w++, r++);
+    for (std::int32_t r = 0; r < p.count;) {
+        if (!p.IsNumber(r)) {
+            p.Copy(w++, r++);
             ++operators;
             continue;
         }
         double sum = 0.0;  // added from the left, as the run stands
-        for (; r < count && t[static_cast<std::size_t>(r)].kind() == Value::Kind::Double; ++r) {
-            sum = Checked(sum + t[static_cast<std::size_t>(r)].number());
-        }
-        t[static_cast<std::size_t>(w++)] = Value(sum);
+        for (; r < p.count && p.IsNumber(r); ++r) sum = Finite(sum + p.At(r));
+        p.SetNumber(w++, sum);
     }
     const std::int32_t length = 2 * operators + 1;
-    if (length > kSlots) throw ValueFault();
+    if (length > kCapacity) throw ValueFault();
     // Spread right to left into s0 t1 s1 ... tn sn, filling empty runs with 0. The output is
-    // the input with zeros inserted, so no unread slot is overwritten.
+    // the input with zeros inserted, so no unread item is overwritten.
     std::int32_t from = w - 1;
     for (std::int32_t to = length - 1; to >= 0; --to) {
-        const bool sumSlot = to % 2 == 0;
-        if (sumSlot &&
-            !(from >= 0 && t[static_cast<std::size_t>(from)].kind() == Value::Kind::Double)) {
-            t[static_cast<std::size_t>(to)] = Value(0.0);
-            continue;
+        if (to % 2 == 0 && !(from >= 0 && p.IsNumber(from))) {
+            p.SetNumber(to, 0.0);
+        } else {
+            p.Copy(to, from--);
         }
-        MoveDown(t, to, from--);
     }
-    return length;
+    p.count = length;
 }
 
-// Pass 6: the sum of what is left, as a Double; 0 for an empty list.
-double Total(TokenList& t, std::int32_t count) {
+// Pass 6: the sum of what is left, as a Double; 0 for an empty program.
+double Total(Program& p) {
     double total = 0.0;
-    for (std::int32_t r = 0; r < count; ++r) {
-        total = Checked(total + ToNumber(t[static_cast<std::size_t>(r)]));
+    for (std::int32_t r = 0; r < p.count; ++r) {
+        if (!p.IsNumber(r)) throw ValueFault();
+        total = Finite(total + p.At(r));
     }
     return total;
 }
 
-// Empties, however the evaluation ends, the slots above the incoming tokens that pass 4 may
-// have filled, so the engine need not sweep the list.
-class SpareSlots {
-public:
-    SpareSlots(TokenList& t, std::int32_t count) : t_(t), from_(std::max(count, 0)) {}
-    ~SpareSlots() {
-        for (std::int32_t s = from_; s < high_; ++s) t_[static_cast<std::size_t>(s)] = Value();
-    }
-    void Used(std::int32_t count) { high_ = std::max(high_, count); }
-
-private:
-    TokenList& t_;
-    std::int32_t from_;
-    std::int32_t high_ = 0;
-};
-
 }  // namespace
 
 Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError) {
-    TokenList& t = SymbolReferences;
-    SpareSlots spare(t, TotalCount);
+    const TokenList& t = SymbolReferences;
     try {
-        if (TotalCount > kSlots) throw ValueFault();
+        if (TotalCount > kCapacity) throw ValueFault();
         if (TotalCount == 1 && t[0].kind() == Value::Kind::Double) {
             // A bracket or function value alone: every pass leaves it as it is.
             ReportError = false;
-            return Value(Checked(0.0 + t[0].number()));
+            return Value(Finite(0.0 + t[0].number()));
         }
-        Operators operators;
-        std::int32_t count = FoldSigns(t, TotalCount, operators);
-        if (operators.powers) count = ApplyInfix(t, count, {kPower}, ApplyPower);
-        if (operators.products) count = ApplyInfix(t, count, {kDivide, kTimes}, ApplyProduct);
-        count = AddRuns(t, count);
-        spare.Used(count);
-        if (operators.words) {
-            count = ApplyInfix(t, count, {kAnd, kOr, kMod, kXor, kEqv, kImp}, ApplyWord);
+        Program p;
+        FoldSigns(t, TotalCount, p);
+        if (p.powers)
+            ApplyInfix(
+                p, [](std::int8_t op) { return op == kPower; }, ApplyPower);
+        if (p.products) {
+            ApplyInfix(
+                p, [](std::int8_t op) { return op == kTimes || op == kDivide; }, ApplyProduct);
         }
-        const double total = Total(t, count);
+        AddRuns(p);
+        if (p.words)
+            ApplyInfix(
+                p, [](std::int8_t) { return true; }, ApplyWord);
+        const double total = Total(p);
         ReportError = false;
         return Value(total);
     } catch (const ValueFault&) {

@@ -74,6 +74,10 @@ Value MathPlugin::EvaluateTokens(TokenList& SymbolReferences, std::int32_t Total
 void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
                              Value& ExpressionResult, bool& ReportError, Value& ParentSymbol) {
     try {
+        if (ParentSymbol.IsEmpty()) {  // a plain bracket, or the whole expression
+            ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+            return;
+        }
         const std::int32_t function = FunctionNamed(ParentSymbol);
         if (function >= kSqr && function <= kLog) {
             const double x = ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError));

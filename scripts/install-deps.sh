@@ -19,9 +19,10 @@ packages=(
   # Debian packages, desktop metadata and the manual page, and their checks
   dpkg-dev file lintian appstream man-db groff-base
 )
-# The benchmarks also measure peak memory with GNU time; pass --bench to install it.
+# The benchmarks also measure peak memory with GNU time, count instructions with valgrind and
+# time the peer expression libraries; pass --bench to install them.
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(time)
+  packages+=(time valgrind libmuparser-dev libfparser-dev libmatheval-dev libmuparserx-dev)
 fi
 
 missing=()

@@ -13,11 +13,6 @@ namespace {
 
 using Kind = Value::Kind;
 
-double Finite(double x) {
-    if (!std::isfinite(x)) throw ValueFault();
-    return x;
-}
-
 bool BothInt32(const Value& left, const Value& right) {
     return left.kind() == Kind::Int32 && right.kind() == Kind::Int32;
 }
@@ -31,6 +26,11 @@ Value CheckedInt32(std::int64_t x) {
 }
 
 }  // namespace
+
+double Finite(double x) {
+    if (!std::isfinite(x)) throw ValueFault();
+    return x;
+}
 
 int CompareText(const Value& left, const Value& right) {
     if (left.kind() == Kind::Text && right.kind() == Kind::Text) {

@@ -17,6 +17,9 @@ int CompareText(const Value& left, const Value& right);
 // True for a Double or an Int32, and for a Text that is numeric text (values/NumberText.h).
 bool IsNumeric(const Value& value);
 
+// x itself when it is a finite number; throws ValueFault for an infinity or a not-a-number.
+double Finite(double x);
+
 // The Value as a Double; a Text must be numeric text.
 double ToNumber(const Value& value);
 // The Value as a flag: any number other than 0 is true.
