@@ -120,18 +120,14 @@ struct SymbolEngine::State {
 class SymbolEngine::Resolution {
 public:
     Resolution(SymbolEngine& engine, std::string_view text)
-        : engine_(engine),
-          state_(*engine.state_),
-          lists_(*state_.lists),
-          text_(text),
-          owner_(engine.owner_) {
+        : state_(*engine.state_), lists_(*state_.lists), text_(text), owner_(engine.owner_) {
+        spareSlotsEmpty_ = owner_ && owner_->LeavesSpareSlotsEmpty();
         auto& pool = state_.workspaces;
         if (pool.size() <= static_cast<std::size_t>(state_.openResolutions)) {
             pool.push_back(std::make_unique<Workspace>());
         }
         work_ = pool[static_cast<std::size_t>(state_.openResolutions)].get();
-        ++state_.openResolutions;
-        spareSlotsEmpty_ = owner_ && owner_->LeavesSpareSlotsEmpty();
+        ++state_.openResolutions;  // last: from here on the destructor undoes it
     }
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
@@ -171,10 +167,11 @@ private:
     Found FindSymbol(const Level& level) const;
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
     void SkipPlainCharacters(Level& level) const;
-    enum class Step { Scanning, Pushed, Completed };
+    enum class Step { Pushed, Completed };
     Step ScanUntilEvent(std::size_t depth, bool& IsError);
+    struct Consumed;
+    Step Finish(std::size_t depth, Consumed consumed, bool& IsError);
 
-    SymbolEngine& engine_;
     State& state_;
     const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
     std::string_view text_;
@@ -189,6 +186,14 @@ private:
         std::size_t bytes = 0;
     } consumed_;
 };
+
+// Completes the level at `depth`, which read `consumed`.
+SymbolEngine::Resolution::Step SymbolEngine::Resolution::Finish(std::size_t depth,
+                                                                Consumed consumed, bool& IsError) {
+    consumed_ = consumed;
+    Complete(depth, IsError);
+    return Step::Completed;
+}
 
 SymbolEngine::SymbolEngine(SymbolEngineEvents* owner)
     : owner_(owner), state_(std::make_unique<State>()) {}
@@ -390,10 +395,9 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(std::siz
         const std::string_view pending = text_.substr(level.pendingAt, level.at - level.pendingAt);
         if (found.kind == SymbolKind::Exit) {
             if (hasPending) StoreOperand(depth, pending);
-            Level& done = work_->levels[depth];
-            consumed_ = {done.j + (found.length - 1), done.at - done.start + found.bytes};
-            Complete(depth, IsError);
-            return Step::Completed;
+            const Level& done = work_->levels[depth];
+            return Finish(depth, {done.j + (found.length - 1), done.at - done.start + found.bytes},
+                          IsError);
         }
         if (found.kind != SymbolKind::None) {
             if (hasPending) {
@@ -423,17 +427,13 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(std::siz
         if (level.exitIndex != -1 && level.at + bytes >= text_.size()) {
             throw LevelFault();  // the node's text ends without its exit symbol
         }
-        if (bytes > 0 && level.at + bytes == text_.size()) {
+        if (bytes > 0 && level.at + bytes == text_.size()) {  // the last character
             StoreOperand(depth, text_.substr(level.pendingAt));
-            consumed_ = {work_->levels[depth].j, 0};
-            Complete(depth, IsError);
-            return Step::Completed;
+            return Finish(depth, {work_->levels[depth].j, 0}, IsError);
         }
         level.j = Advance(level.j, 1);
         if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
-            consumed_ = {level.j, 0};
-            Complete(depth, IsError);
-            return Step::Completed;
+            return Finish(depth, {level.j, 0}, IsError);
         }
         level.at += bytes;  // the character joins the pending text
     }

@@ -60,7 +60,7 @@ constexpr std::uint32_t Slot(std::uint32_t key) {
     return (key * kMultiplier) >> 26;
 }
 
-inline constexpr std::array<std::int8_t, 64> kSlots = [] {
+inline constexpr std::array<std::int8_t, 64> kHashSlots = [] {
     std::array<std::int8_t, 64> slots{};
     for (auto& slot : slots) slot = -1;
     for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
@@ -77,7 +77,7 @@ inline constexpr std::array<std::int8_t, 64> kSlots = [] {
 inline std::int32_t SymbolIndexOf(std::string_view text) {
     if (text.empty() || text.size() > 3) return -1;
     const std::uint32_t key = detail::Key(text);
-    const std::int32_t index = detail::kSlots[detail::Slot(key)];
+    const std::int32_t index = detail::kHashSlots[detail::Slot(key)];
     if (index < 0 || detail::kKeys[static_cast<std::size_t>(index)] != key) return -1;
     return index;
 }
