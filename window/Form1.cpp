@@ -3,14 +3,13 @@
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QStyleHints>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <limits>
 #include <string>
 
 #include "plugin/MathPlugin.h"
+#include "window/ExpressionLine.h"
 #include "window/Module1.h"
 
 // The icon lives in a resource of this static library, which must be registered by hand.
@@ -30,10 +29,6 @@ constexpr int Px(int twips) {
 
 constexpr int kWidth = 9015;
 
-// From this length on the input line's cursor stops blinking: the line edit lays out and draws
-// its whole text on every repaint, and a blinking cursor would repaint a long text twice a
-// second for as long as it sits there.
-constexpr qsizetype kSteadyCursorLength = 20000;
 constexpr int kHeight = 1200;
 
 QFont CourierNew(bool bold) {
@@ -60,8 +55,9 @@ QLabel* MakeLabel(QWidget* form, const QString& caption, int top, const QColor& 
     return label;
 }
 
-QLineEdit* MakeTextBox(QWidget* form, int top, int height, const QColor& text) {
-    auto* box = new QLineEdit(form);
+template <typename Box>
+Box* MakeTextBox(QWidget* form, int top, int height, const QColor& text) {
+    auto* box = new Box(form);
     box->setGeometry(0, Px(top), Px(kWidth), Px(height));
     box->setFont(CourierNew(true));
     QPalette palette = box->palette();
@@ -86,15 +82,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     // Created top to bottom, so each text box is drawn over the label edge it overlaps.
     Label1[0] = MakeLabel(this, QStringLiteral("Expression"), 0, QColor(224, 224, 224));
     Label1[0]->setObjectName(QStringLiteral("Label1_0"));
-    Text1 = MakeTextBox(this, 240, 345, QColor(0, 255, 0));
+    Text1 = MakeTextBox<ExpressionLine>(this, 240, 345, QColor(0, 255, 0));
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("Try something like: 2*12-(-19*4*sqr(32-12))"));
     Text1->setAccessibleName(QStringLiteral("Expression"));
     Text1->installEventFilter(this);
-    connect(Text1, &QLineEdit::textChanged, this, &Form1::inputChanged);
     Label1[1] = MakeLabel(this, QStringLiteral("Result"), 600, QColor(192, 192, 192));
     Label1[1]->setObjectName(QStringLiteral("Label1_1"));
-    Text2 = MakeTextBox(this, 840, 360, QColor(255, 255, 0));
+    Text2 = MakeTextBox<QLineEdit>(this, 840, 360, QColor(255, 255, 0));
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setAlignment(Qt::AlignCenter);
     Text2->setReadOnly(true);
@@ -119,9 +114,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Form_Load();
 }
 
-Form1::~Form1() {
-    if (blinkPeriod_ != 0) QGuiApplication::styleHints()->setCursorFlashTime(blinkPeriod_);
-}
+Form1::~Form1() = default;
 
 void Form1::Form_Load() {
     RemoveSizeCommand(winId());
@@ -129,18 +122,6 @@ void Form1::Form_Load() {
 
 void Form1::closeByKey() {
     close();
-}
-
-void Form1::inputChanged(const QString& text) {
-    QStyleHints* hints = QGuiApplication::styleHints();
-    const bool steady = text.size() >= kSteadyCursorLength;
-    if (steady && hints->cursorFlashTime() != 0) {
-        blinkPeriod_ = hints->cursorFlashTime();
-        hints->setCursorFlashTime(0);
-    } else if (!steady && blinkPeriod_ != 0) {
-        hints->setCursorFlashTime(blinkPeriod_);
-        blinkPeriod_ = 0;
-    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -161,7 +142,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // Acts on the carriage return only, which both Return and the keypad's Enter send.
 void Form1::Text1_KeyPress(int& KeyAscii) {
     if (KeyAscii != 13) return;
-    const std::string expression = Text1->text().toStdString();
+    const std::string expression = Text1->fullText().toStdString();
     if (!plugin_) plugin_ = std::make_unique<MathPlugin>();
     bool isError = false;
     const Value result = plugin_->MathExpression(expression, isError);

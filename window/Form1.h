@@ -9,6 +9,7 @@ class QLineEdit;
 
 namespace tallyline {
 
+class ExpressionLine;
 class MathPlugin;
 
 // The calculator's only window: the input line Text1 and, under it, the result line Text2,
@@ -31,17 +32,15 @@ protected:
 
 private slots:
     void closeByKey();
-    void inputChanged(const QString& text);
 
 private:
     void Form_Load();
     void Text1_KeyPress(int& KeyAscii);
 
     std::array<QLabel*, 2> Label1{};
-    QLineEdit* Text1 = nullptr;
+    ExpressionLine* Text1 = nullptr;  // the input line, quick with a text of any length
     QLineEdit* Text2 = nullptr;
     std::unique_ptr<MathPlugin> plugin_;
-    int blinkPeriod_ = 0;  // the desktop's cursor blink period while a long input holds it off
 };
 
 }  // namespace tallyline

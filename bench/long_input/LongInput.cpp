@@ -1,7 +1,10 @@
 // The calculator window with a very long input, measured in-process on a real X server:
 // how long a paste takes to show, how much CPU the window uses while the text just sits in the
 // input line, how long a key takes from press to painted, how long Enter takes to show the
-// result, and the peak memory. Usage: long_input MEGABYTES
+// result, and the peak memory. Usage: long_input MEGABYTES [--print | --from-x]: --print
+// writes the text to standard output and stops; --from-x pastes what another X client holds
+// on the clipboard (that same text), so that the paste includes its transfer through the X
+// server.
 #include <sys/resource.h>
 
 #include <QtGui/QClipboard>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "window/ExpressionLine.h"
 #include "window/Form1.h"
 
 namespace {
@@ -67,20 +71,27 @@ double Timed(QWidget* painted, Action action) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const QString mode = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    if (mode == QStringLiteral("--print")) {
+        qint64 unused = 0;
+        std::fputs(qPrintable(Sum(static_cast<qsizetype>(megabytes * 1e6), unused)), stdout);
+        return 0;
+    }
     tallyline::Form1 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
-    auto* input = form.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* input = form.findChild<tallyline::ExpressionLine*>(QStringLiteral("Text1"));
     auto* result = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
     input->setFocus();
 
     qint64 ones = 0;
     const QString text = Sum(static_cast<qsizetype>(megabytes * 1e6), ones);
-    QApplication::clipboard()->setText(text);
-    const double paste = Timed(input, [&] { QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier); });
-    if (input->text() != text) {
+    if (mode != QStringLiteral("--from-x")) QApplication::clipboard()->setText(text);
+    const double paste =
+        Timed(input, [&] { QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier); });
+    if (input->fullText() != text) {
         std::printf("the pasted text did not arrive whole (%lld of %lld characters)\n",
-                    static_cast<long long>(input->text().size()),
+                    static_cast<long long>(input->fullText().size()),
                     static_cast<long long>(text.size()));
         return 1;
     }
@@ -91,13 +102,13 @@ int main(int argc, char* argv[]) {
 
     double slowestKey = 0.0;
     QString keyTimes;
-    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End, Qt::Key_Left,
-                              Qt::Key_Plus, Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Backspace}) {
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End, Qt::Key_Left, Qt::Key_Plus,
+                              Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Backspace}) {
         const double ms = Timed(input, [&] { QTest::keyClick(input, key); });
         keyTimes += QStringLiteral(" %1 %2").arg(QKeySequence(key).toString()).arg(ms, 0, 'f', 0);
         slowestKey = std::max(slowestKey, ms);
     }
-    if (input->text() != text) {
+    if (input->fullText() != text) {
         std::printf("the keys changed the text\n");
         return 1;
     }
@@ -106,10 +117,12 @@ int main(int argc, char* argv[]) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f MB  paste %.0f ms  idle CPU %.1f%%  slowest key %.0f ms  Enter %.0f ms (%s)  "
-                "peak %ld MB\n",
-                static_cast<double>(text.size()) / 1e6, paste, idle, slowestKey, enter,
-                right ? "right" : "WRONG", usage.ru_maxrss / 1024);
+    std::printf(
+        "%.1f MB%s  paste %.0f ms  idle CPU %.1f%%  slowest key %.0f ms  Enter %.0f ms (%s)  "
+        "peak %ld MB\n",
+        static_cast<double>(text.size()) / 1e6,
+        mode == QStringLiteral("--from-x") ? " (pasted from another X client)" : "", paste, idle,
+        slowestKey, enter, right ? "right" : "WRONG", usage.ru_maxrss / 1024);
     std::printf("  keys (ms):%s\n", qPrintable(keyTimes));
     return right ? 0 : 1;
 }

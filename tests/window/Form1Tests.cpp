@@ -4,12 +4,12 @@
 
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
-#include <QtGui/QStyleHints>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "window/ExpressionLine.h"
 #include "window/Form1.h"
 #include "window/SystemMenu.h"
 
@@ -208,11 +208,19 @@ private slots:
         };
         const QString text = join(join(join(QStringLiteral("1"), 100), 20), 20);
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(Text1(), Qt::Key_V, Qt::ControlModifier);
-        if (Text1()->text().isEmpty()) Text1()->insert(text);  // no clipboard on this platform
-        QCOMPARE(Text1()->text().size(), text.size());
-        QTest::keyClick(Text1(), Qt::Key_Return);
+        auto* input = form->findChild<ExpressionLine*>(QStringLiteral("Text1"));
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        if (input->fullText().isEmpty()) input->setFullText(text);  // no clipboard here
+        QCOMPARE(input->fullText(), text);
+        QVERIFY(input->text().size() < text.size());  // the line edit holds a window of it
+        QTest::keyClick(input, Qt::Key_Return);
         QCOMPARE(Text2()->text(), QStringLiteral("40000"));
+        // An edit far from the end still reaches the whole text.
+        QTest::keyClick(input, Qt::Key_Home);
+        QTest::keyClicks(input, "2*");
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(Text2()->text(), QStringLiteral("80000"));
+        QCOMPARE(input->fullText(), QStringLiteral("2*") + text);
     }
 
     void layoutFollowsTheTwipTable() {
@@ -383,23 +391,6 @@ private slots:
             }
         }
         QApplication::setPalette(original);
-    }
-
-    // A long input holds the cursor still, so that it is not repainted twice a second; a
-    // short one gives the desktop's blinking back.
-    void longInputHoldsTheCursorStill() {
-        QStyleHints* hints = QGuiApplication::styleHints();
-        const int blink = hints->cursorFlashTime();
-        QVERIFY(blink > 0);
-        Text1()->setText(QString(30000, QLatin1Char('1')));
-        QCOMPARE(hints->cursorFlashTime(), 0);
-        Text1()->setText(QStringLiteral("1+1"));
-        QCOMPARE(hints->cursorFlashTime(), blink);
-        Text1()->setText(QString(30000, QLatin1Char('1')));
-        delete form;  // a window closed while holding it still gives it back too
-        form = nullptr;
-        QCOMPARE(hints->cursorFlashTime(), blink);
-        form = new Form1;
     }
 
     void noSystemMenuWithoutX11() {

@@ -1,0 +1,161 @@
+// The input line with a long text, against a plain QLineEdit given the same text and keys:
+// the whole text, the cursor, the selection and the clipboard must come out the same, while
+// the input line holds only a window of the text.
+#include <QtGui/QClipboard>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+#include "window/ExpressionLine.h"
+
+namespace tallyline {
+
+// About 30,000 characters of words, operators and blanks, with a surrogate pair and a
+// combining accent in the middle and an emoji at the end.
+static QString LongText() {
+    QString text;
+    while (text.size() < 15000) text += QStringLiteral("12+ab*cd3 (x) ");
+    text += QStringLiteral("e\u0301 \U0001F600 ");
+    while (text.size() < 30000) text += QStringLiteral("sqr(4)-7 MOD 2 ");
+    return text + QStringLiteral("\U0001F600");
+}
+
+class ExpressionLineTests : public QObject {
+    Q_OBJECT
+
+private:
+    static void Same(ExpressionLine& line, QLineEdit& plain) {
+        QCOMPARE(line.fullText(), plain.text());
+        QCOMPARE(line.fullCursorPosition(), plain.cursorPosition());
+        QCOMPARE(line.fullSelectedText(), plain.selectedText());
+    }
+
+private slots:
+    void keysActOnTheWholeText_data() {
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<bool>("stillWindowed");
+        const auto repeat = [](QTestEventList& keys, Qt::Key key, int times,
+                               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            for (int k = 0; k < times; ++k) keys.addKeyClick(key, modifiers);
+        };
+        QTestEventList typeAtEnd;
+        typeAtEnd.addKeyClicks("+12");
+        QTest::newRow("type at the end") << typeAtEnd << true;
+
+        QTestEventList deleteAtStart;
+        deleteAtStart.addKeyClick(Qt::Key_Home);
+        repeat(deleteAtStart, Qt::Key_Delete, 3);
+        deleteAtStart.addKeyClicks("7");
+        QTest::newRow("delete and type at the start") << deleteAtStart << true;
+
+        QTestEventList backspaceEmoji;
+        repeat(backspaceEmoji, Qt::Key_Backspace, 3);
+        QTest::newRow("backspace over a surrogate pair") << backspaceEmoji << true;
+
+        QTestEventList walk;
+        walk.addKeyClick(Qt::Key_Home);
+        repeat(walk, Qt::Key_Right, 4600);
+        walk.addKeyClicks("x");
+        repeat(walk, Qt::Key_Left, 200);
+        repeat(walk, Qt::Key_Right, 40, Qt::ShiftModifier);
+        walk.addKeyClick(Qt::Key_Delete);
+        QTest::newRow("walk past the window's end, select, delete") << walk << true;
+
+        QTestEventList words;
+        repeat(words, Qt::Key_Left, 1000, Qt::ControlModifier);
+        repeat(words, Qt::Key_Right, 5, Qt::ControlModifier | Qt::ShiftModifier);
+        words.addKeyClick(Qt::Key_Backspace, Qt::ControlModifier);
+        QTest::newRow("words back, select words, delete a word") << words << true;
+
+        QTestEventList middle;
+        middle.addKeyClick(Qt::Key_Home);
+        repeat(middle, Qt::Key_Right, 2000, Qt::ControlModifier);  // past the combining accent
+        repeat(middle, Qt::Key_Right, 6);
+        repeat(middle, Qt::Key_Left, 4, Qt::ShiftModifier);
+        middle.addKeyClicks("(1)");
+        QTest::newRow("replace a selection around the accent") << middle << true;
+
+        QTestEventList selectToStart;
+        repeat(selectToStart, Qt::Key_Left, 10);
+        selectToStart.addKeyClick(Qt::Key_Home, Qt::ShiftModifier);
+        selectToStart.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+        QTest::newRow("cut everything before the cursor") << selectToStart << false;
+
+        QTestEventList replaceAll;
+        replaceAll.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        replaceAll.addKeyClicks("6*7");
+        QTest::newRow("select all and type") << replaceAll << false;
+
+        QTestEventList undo;
+        undo.addKeyClicks("+345");
+        undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+        undo.addKeyClick(Qt::Key_Left);
+        undo.addKeyClick(Qt::Key_Delete);
+        undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+        QTest::newRow("undo typing and a delete") << undo << true;
+    }
+    void keysActOnTheWholeText() {
+        QFETCH(QTestEventList, keys);
+        QFETCH(bool, stillWindowed);
+        const QString text = LongText();
+        ExpressionLine line;
+        QLineEdit plain;
+        line.setFullText(text);
+        plain.setText(text);
+        QVERIFY(line.isWindowed());
+        QVERIFY(line.text().size() < 5000);
+        Same(line, plain);
+        QGuiApplication::clipboard()->clear();
+        keys.simulate(&line);
+        const QString lineClipboard = QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->clear();
+        keys.simulate(&plain);
+        Same(line, plain);
+        QCOMPARE(lineClipboard, QGuiApplication::clipboard()->text());
+        QCOMPARE(line.isWindowed(), stillWindowed);
+    }
+
+    void copyAllGivesTheWholeText() {
+        ExpressionLine line;
+        line.setFullText(LongText());
+        QTest::keyClick(&line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&line, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), LongText());
+    }
+
+    // A paste that makes the text long goes straight into a window, whole.
+    void longPasteIsKeptWhole() {
+        ExpressionLine line;
+        QLineEdit plain;
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&line), &plain}) {
+            edit->setText(QStringLiteral("1+"));
+            edit->setCursorPosition(1);
+        }
+        QGuiApplication::clipboard()->setText(LongText());
+        QTest::keyClick(&plain, Qt::Key_V, Qt::ControlModifier);
+        if (plain.text().size() == 2) QSKIP("no clipboard on this platform");
+        QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(line.isWindowed());
+        Same(line, plain);
+    }
+
+    // Typing a text long goes into a window too, and deleting it short again leaves it.
+    void growsIntoAWindowAndBackOut() {
+        ExpressionLine line;
+        line.setText(QString(ExpressionLine::kLongText - 1, QLatin1Char('1')));
+        QVERIFY(!line.isWindowed());
+        QTest::keyClicks(&line, "23");
+        QVERIFY(line.isWindowed());
+        QCOMPARE(line.fullText().size(), ExpressionLine::kLongText + 1);
+        QCOMPARE(line.fullText().right(3), QStringLiteral("123"));
+        QTest::keyClick(&line, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(&line, "4");
+        QVERIFY(!line.isWindowed());
+        QCOMPARE(line.text(), QStringLiteral("4"));
+    }
+};
+
+}  // namespace tallyline
+
+QTEST_MAIN(tallyline::ExpressionLineTests)
+#include "ExpressionLineTests.moc"
