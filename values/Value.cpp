@@ -10,23 +10,25 @@ namespace tallyline {
 
 namespace {
 
+// The first and the last sizeof(Word) bytes of n, at least sizeof(Word) and at most twice that:
+// two copies that overlap in the middle cover every such length.
+template <typename Word>
+void CopyHeadAndTail(char* to, const char* from, std::size_t n) {
+    Word head{};
+    Word tail{};
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies up to 16 bytes with copies of fixed sizes, which the compiler turns into a few moves
-// instead of a library call: two that overlap in the middle cover every length.
+// instead of a library call.
 void CopyShort(char* to, const char* from, std::size_t n) {
     if (n >= 8) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
+        CopyHeadAndTail<std::uint64_t>(to, from, n);
     } else if (n >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
+        CopyHeadAndTail<std::uint32_t>(to, from, n);
     } else if (n > 0) {
         to[0] = from[0];
         to[n / 2] = from[n / 2];

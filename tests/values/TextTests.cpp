@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "values/Text.h"
+#include "values/Value.h"
 
 namespace tallyline {
 namespace {
@@ -37,6 +41,30 @@ TEST(Text, CaseFoldsAsciiLettersOnly) {
     EXPECT_FALSE(EqualIgnoringCase("[", "{"));  // differ by the same bit as A and a
     EXPECT_FALSE(EqualIgnoringCase("@", "`"));
     EXPECT_FALSE(EqualIgnoringCase("\xC3\xA9", "\xC3\x89"));  // é and É are not folded
+}
+
+}  // namespace
+}  // namespace tallyline
+
+namespace tallyline {
+namespace {
+
+// Texts of every length around the inline limit keep every byte, made, copied, moved and
+// assigned.
+TEST(ValueText, KeepsEveryByteOfEveryLength) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string text;
+        for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + (k * 7) % 26);
+        const Value made = Value::FromText(text);
+        ASSERT_EQ(made.text(), text) << length;
+        Value copied(made);
+        ASSERT_EQ(copied.text(), text) << length;
+        Value moved(std::move(copied));
+        ASSERT_EQ(moved.text(), text) << length;
+        Value assigned("x");
+        assigned = moved;
+        ASSERT_EQ(assigned.text(), text) << length;
+    }
 }
 
 }  // namespace
