@@ -5,7 +5,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QMenu>
-#include <string_view>
 #include <utility>
 
 namespace tallyline {
@@ -336,25 +335,36 @@ void ExpressionLine::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
-// The line edit's own menu, with its edit actions working on the whole text.
+// The line edit's menu, the same actions in the same order, acting on the whole text.
 void ExpressionLine::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu();
-    const std::pair<const char*, void (ExpressionLine::*)()> actions[] = {
-        {"edit-undo", &ExpressionLine::undoEdit},
-        {"edit-redo", &ExpressionLine::redoEdit},
-        {"edit-cut", &ExpressionLine::cutSelection},
-        {"edit-copy", &ExpressionLine::copySelection},
-        {"edit-paste", &ExpressionLine::pasteClipboard},
-        {"edit-delete", &ExpressionLine::deleteSelection},
-        {"select-all", &ExpressionLine::selectEverything}};
-    for (const auto& [name, slot] : actions) {
-        QAction* action = menu->findChild<QAction*>(QLatin1String(name));
-        if (!action) continue;
-        QObject::disconnect(action, &QAction::triggered, this, nullptr);
+    auto* menu = new QMenu(this);
+    const bool editable = !isReadOnly();
+    const bool selection = windowed_ ? anchor_ != cursor_ : hasSelectedText();
+    const auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled,
+                         void (ExpressionLine::*slot)()) {
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(shortcut.isEmpty() ? text : text + u'\t' + shortcut);
+        action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, slot);
-        if (windowed_ && std::string_view(name) == "edit-undo") action->setEnabled(!undo_.empty());
-        if (windowed_ && std::string_view(name) == "edit-redo") action->setEnabled(!redo_.empty());
+    };
+    if (editable) {
+        add(QLineEdit::tr("&Undo"), QKeySequence::Undo,
+            windowed_ ? !undo_.empty() : isUndoAvailable(), &ExpressionLine::undoEdit);
+        add(QLineEdit::tr("&Redo"), QKeySequence::Redo,
+            windowed_ ? !redo_.empty() : isRedoAvailable(), &ExpressionLine::redoEdit);
+        menu->addSeparator();
+        add(QLineEdit::tr("Cu&t"), QKeySequence::Cut, selection, &ExpressionLine::cutSelection);
     }
+    add(QLineEdit::tr("&Copy"), QKeySequence::Copy, selection, &ExpressionLine::copySelection);
+    if (editable) {
+        add(QLineEdit::tr("&Paste"), QKeySequence::Paste,
+            !QGuiApplication::clipboard()->text().isEmpty(), &ExpressionLine::pasteClipboard);
+        add(QLineEdit::tr("Delete"), QKeySequence::UnknownKey, selection,
+            &ExpressionLine::deleteSelection);
+    }
+    menu->addSeparator();
+    add(QLineEdit::tr("Select All"), QKeySequence::SelectAll, !fullText().isEmpty(),
+        &ExpressionLine::selectEverything);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -5,6 +5,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 
 #include "window/ExpressionLine.h"
 
@@ -121,6 +122,28 @@ private slots:
         QTest::keyClick(&line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&line, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), LongText());
+    }
+
+    // The context menu's Select All and Copy take the whole text too.
+    void contextMenuActsOnTheWholeText() {
+        ExpressionLine line;
+        line.setFullText(LongText());
+        line.show();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                line.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&line, &event);
+        auto* menu = line.findChild<QMenu*>();
+        QVERIFY(menu);
+        const auto trigger = [&](const QString& name) {
+            for (QAction* action : menu->actions()) {
+                if (action->text().remove(u'&').startsWith(name)) return action->trigger(), true;
+            }
+            return false;
+        };
+        QVERIFY(trigger(QStringLiteral("Select All")));
+        QVERIFY(trigger(QStringLiteral("Copy")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), LongText());
+        menu->close();
     }
 
     // A paste that makes the text long goes straight into a window, whole.
