@@ -17,6 +17,7 @@ as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
 cleanup() {
+  set +e  # clean up as far as possible, whatever fails
   x_session_stop
   if ((installed)); then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tallyline libtallyline-dev \

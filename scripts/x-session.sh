@@ -31,4 +31,5 @@ x_session_stop() {
   for ((k = ${#x_session_pids[@]} - 1; k >= 0; k--)); do kill "${x_session_pids[k]}" 2>/dev/null; done
   for pid in "${x_session_pids[@]}"; do wait "$pid" 2>/dev/null; done
   x_session_pids=()
+  return 0  # the servers were stopped on purpose; their exit codes mean nothing here
 }
