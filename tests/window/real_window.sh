@@ -85,6 +85,18 @@ check "large result" 1.2676506002282294e30 "$large"
 xdotool key --clearmodifiers Tab ctrl+a ctrl+v Return
 check "large result pasted back" "$large" "$(copy_result)"
 
+# A long text (about 100,000 characters, worth 50,000) copied from another X client, pasted
+# over the input line: the line holds a window of it, and Enter evaluates all of it.
+ones="(1$(printf '+1%.0s' {1..99}))"
+block="($ones$(printf "+$ones%.0s" {1..99}))"
+printf '(%s+%s+%s+%s+%s)' "$block" "$block" "$block" "$block" "$block" >"$work/long.txt"
+xclip -selection clipboard <"$work/long.txt" 2>/dev/null &
+holder=$!
+pids+=($holder)
+x_session_wait 10 sh -c 'xclip -o -selection clipboard | cmp -s - "$0"' "$work/long.txt"
+xdotool key --clearmodifiers Tab ctrl+a ctrl+v Return
+check "long pasted text" 50000 "$(copy_result)"
+
 # A separate, resizable window: RemoveSizeCommand takes away resize and nothing else.
 "$probe" >"$work/probe.log" 2>&1 &
 pids+=($!)
