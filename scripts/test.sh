@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the whole test suite on a fresh Debian 12 machine: installs what is missing, builds
 # Tallyline normally and with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every
-# test of both builds. The window tests start and stop their own X server. Then checks the
-# installed library and the Debian packages (scripts/package-test.sh) and fuzzes for a while.
+# test of both builds (the window's offscreen suites in a sanitizer build of their own). The
+# window tests start and stop their own X server. Then checks the installed library and the
+# Debian packages (scripts/package-test.sh) and fuzzes for a while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,6 +22,14 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTALLYLINE_SANITIZE=ON \
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== the window's offscreen tests with the sanitizers (Qt's own caches count as leaks, so no leak check)"
+cmake -S . -B build-sanitize-window -DCMAKE_BUILD_TYPE=Debug -DTALLYLINE_SANITIZE=ON >/dev/null
+cmake --build build-sanitize-window -j "$jobs" --target window_tests expression_line_tests
+for suite in window_tests expression_line_tests; do
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    QT_QPA_PLATFORM=offscreen "build-sanitize-window/tests/$suite"
+done
 
 echo "== the installed library, its examples and the Debian packages"
 bash scripts/package-test.sh
