@@ -35,7 +35,8 @@ public:
 
     // The owner may rewrite any slot of SymbolReferences during Finalize. An owner that puts
     // every slot at or above TotalCount that it filled back to Empty before it returns may
-    // answer true, so that the engine does not sweep the whole list after the event.
+    // answer true, so that the engine does not sweep the whole list after the event. The
+    // engine asks once, when a resolution starts.
     virtual bool LeavesSpareSlotsEmpty() const { return false; }
 };
 
