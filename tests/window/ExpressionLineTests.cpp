@@ -94,6 +94,15 @@ private slots:
         undo.addKeyClick(Qt::Key_Delete);
         undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
         QTest::newRow("undo typing and a delete") << undo << true;
+
+        QTestEventList redo;
+        const QKeyCombination redoKey = QKeySequence(QKeySequence::Redo)[0];
+        redo.addKeyClick(Qt::Key_Home);
+        redo.addKeyClicks("9*");
+        redo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+        redo.addKeyClick(redoKey.key(), redoKey.keyboardModifiers());
+        redo.addKeyClicks("1");
+        QTest::newRow("undo and redo typing at the start") << redo << true;
     }
     void keysActOnTheWholeText() {
         QFETCH(QTestEventList, keys);
