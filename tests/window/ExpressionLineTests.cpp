@@ -133,6 +133,24 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), LongText());
     }
 
+    // A click in the window puts the cursor at the same place of the whole text, and what is
+    // typed there lands there.
+    void clickInTheWindowReachesTheWholeText() {
+        ExpressionLine line;
+        line.resize(400, 30);
+        line.setFullText(LongText());
+        line.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&line));
+        QTest::mouseClick(&line, Qt::LeftButton, {}, QPoint(120, 15));
+        const qsizetype inWindow = line.cursorPosition();
+        const qsizetype inWhole = line.fullCursorPosition();
+        QVERIFY(inWhole > 20000);  // the window is at the end, where setFullText left the cursor
+        QCOMPARE(line.fullText().mid(inWhole - 20, 40), line.text().mid(inWindow - 20, 40));
+        QTest::keyClicks(&line, "Q");
+        QCOMPARE(line.fullText().at(inWhole), QLatin1Char('Q'));
+        QCOMPARE(line.fullText().size(), LongText().size() + 1);
+    }
+
     // The context menu's Select All and Copy take the whole text too.
     void contextMenuActsOnTheWholeText() {
         ExpressionLine line;
