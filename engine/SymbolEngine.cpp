@@ -27,6 +27,12 @@ struct Found {
     std::uint32_t bytes = 0;
 };
 
+// What a level needs to know of its exit symbol to test it at each position.
+struct ExitTest {
+    int first = -1;       // its folded first byte; -1 for an empty symbol, which never matches
+    bool direct = false;  // whether that byte alone is the symbol (one ASCII byte)
+};
+
 }  // namespace
 
 void SymbolEngineEvents::EnumSymbols(Value&, Value&) {}
@@ -44,8 +50,22 @@ struct SymbolEngine::Lists {
     bool allSet = false;
     std::array<bool, 256> beginsSymbol{};
     std::array<Found, 256> direct{};
+    std::vector<ExitTest> exits;     // one per pair, once the exit list is set
+    std::vector<Value> breakTokens;  // each break symbol as the token the engine stores
 
     void Refresh() {
+        exits.clear();
+        for (std::int32_t k = 0; ExitNodes.IsSet() && k <= ExitNodes.Upper(); ++k) {
+            const std::string& exit = ExitNodes.Text(k);
+            ExitTest test;
+            if (!exit.empty()) test.first = FoldCase(static_cast<unsigned char>(exit[0]));
+            test.direct = exit.size() == 1 && ExitNodes.IsAscii(k);
+            exits.push_back(test);
+        }
+        breakTokens.clear();
+        for (std::int32_t k = 0; BreakSymbols.IsSet() && k <= BreakSymbols.Upper(); ++k) {
+            breakTokens.emplace_back(BreakSymbols.Text(k));
+        }
         allSet = BreakSymbols.IsSet() && EnterNodes.IsSet() && NonSymbols.IsSet();
         for (std::size_t b = 0; b < beginsSymbol.size(); ++b) {
             const auto byte = static_cast<unsigned char>(b);
@@ -71,7 +91,7 @@ struct SymbolEngine::Lists {
     }
     // Whether pair `index` exists, so that its exit symbol can be tested.
     bool HasExit(std::int32_t index) const {
-        return ExitNodes.IsSet() && index >= 0 && index <= ExitNodes.Upper();
+        return index >= 0 && static_cast<std::size_t>(index) < exits.size();
     }
 };
 
@@ -81,27 +101,25 @@ namespace {
 // the end; its tokens are the resolution's tokens from `base` on.
 struct Level {
     std::int32_t exitIndex = -1;  // -1 for the top level
-    int exitFirst = -1;           // the folded first byte of its exit symbol, if it has one
-    bool exitDirect = false;      // whether that byte alone is the exit symbol (one ASCII byte)
-    bool skip = false;            // whether plain characters may be passed over quickly
+    ExitTest exit;                // how its exit symbol is tested; never matches at the top
+    std::int32_t j = 1;           // scan position in characters, 1-based in the level's text
+    std::int32_t pendingJ = 1;    // where the pending operand text begins
+    std::size_t at = 0;           // the scan position as a byte offset in the whole text
+    std::size_t pendingAt = 0;
     std::size_t base = 0;
     std::size_t start = 0;
-    std::int32_t j = 1;         // scan position in characters, 1-based in the level's text
-    std::size_t at = 0;         // the same position as a byte offset in the whole text
-    std::int32_t pendingJ = 1;  // where the pending operand text begins
-    std::size_t pendingAt = 0;
     Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
     Value result;
 };
 
 // The storage of one open resolution, kept from one resolution to the next so that the steady
 // state allocates nothing: the stack of open levels, the tokens of all of them in one array,
-// and the 512-slot list lent to each Finalize.
+// and the 512-slot list lent to each Finalize, which is all Empty between events.
 struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;
     std::vector<Value> tokens;
-    std::unique_ptr<TokenList> finalList;
+    TokenList finalList;
 };
 
 }  // namespace
@@ -145,7 +163,8 @@ public:
               Value& ParentSymbol);
 
 private:
-    void Push(std::int32_t exitIndex, std::size_t start);
+    // Opens a level and returns it; a reference to any other level may be stale afterwards.
+    Level& Push(std::int32_t exitIndex, std::size_t start);
     // Closes the innermost level, leaving its storage Empty for reuse.
     void Pop() {
         Level& level = work_->levels[--work_->open];
@@ -159,18 +178,21 @@ private:
         if (work_->tokens.size() - level.base >= kTokenSlots) throw LevelFault();
         work_->tokens.push_back(std::move(value));
     }
-    Value& Parent(std::size_t depth) {
-        return depth == 0 ? *topParent_ : work_->levels[depth - 1].parentHolder;
+    // The ParentSymbol of `level`'s events: the caller's at the bottom of the stack, otherwise
+    // the enclosing level's parent holder.
+    Value& Parent(Level& level) {
+        Level* const bottom = work_->levels.data();
+        return &level == bottom ? *topParent_ : (&level - 1)->parentHolder;
     }
-    void StoreOperand(std::size_t depth, std::string_view operand);
-    void Complete(std::size_t depth, bool& IsError);
+    void StoreOperand(Level& level, std::string_view operand);
+    void Complete(Level& level, bool& IsError);
     Found FindSymbol(const Level& level) const;
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
     void SkipPlainCharacters(Level& level) const;
     enum class Step { Pushed, Completed };
-    Step ScanUntilEvent(std::size_t depth, bool& IsError);
+    Step ScanUntilEvent(Level& level, bool& IsError);
     struct Consumed;
-    Step Finish(std::size_t depth, Consumed consumed, bool& IsError);
+    Step Finish(Level& level, Consumed consumed, bool& IsError);
 
     State& state_;
     const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
@@ -187,11 +209,11 @@ private:
     } consumed_;
 };
 
-// Completes the level at `depth`, which read `consumed`.
-SymbolEngine::Resolution::Step SymbolEngine::Resolution::Finish(std::size_t depth,
-                                                                Consumed consumed, bool& IsError) {
+// Completes `level`, which read `consumed`.
+SymbolEngine::Resolution::Step SymbolEngine::Resolution::Finish(Level& level, Consumed consumed,
+                                                                bool& IsError) {
     consumed_ = consumed;
-    Complete(depth, IsError);
+    Complete(level, IsError);
     return Step::Completed;
 }
 
@@ -266,43 +288,36 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
 // nested one fails.
 // A level whose exit pair does not exist fails too, as its first test would, before any
 // event.
-void SymbolEngine::Resolution::Push(std::int32_t exitIndex, std::size_t start) {
+Level& SymbolEngine::Resolution::Push(std::int32_t exitIndex, std::size_t start) {
     if (state_.openLevels > kMaxNestedLevels) throw LevelFault();
     if (exitIndex != -1 && !lists_.HasExit(exitIndex)) throw LevelFault();
     if (work_->open == work_->levels.size()) work_->levels.emplace_back();
     Level& level = work_->levels[work_->open];
     level.exitIndex = exitIndex;
-    level.exitFirst = -1;
-    level.exitDirect = false;
+    level.exit = exitIndex == -1 ? ExitTest{} : lists_.exits[static_cast<std::size_t>(exitIndex)];
     level.base = work_->tokens.size();
     level.start = start;
     level.j = level.pendingJ = 1;
     level.at = level.pendingAt = start;
-    // Plain characters may be passed over once every kind can be tested.
-    level.skip = lists_.allSet;
-    if (exitIndex != -1) {
-        const std::string& exit = lists_.ExitNodes.Text(exitIndex);
-        if (!exit.empty()) level.exitFirst = FoldCase(static_cast<unsigned char>(exit[0]));
-        level.exitDirect = exit.size() == 1 && lists_.ExitNodes.IsAscii(exitIndex);
-    }
     ++work_->open;
     ++state_.openLevels;
+    return level;
 }
 
-void SymbolEngine::Resolution::StoreOperand(std::size_t depth, std::string_view operand) {
-    Store(work_->levels[depth], Value::FromText(operand));
-    if (owner_) owner_->EnumSymbols(work_->tokens.back(), Parent(depth));
+void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view operand) {
+    Store(level, Value::FromText(operand));
+    if (owner_) owner_->EnumSymbols(work_->tokens.back(), Parent(level));
 }
 
 // Hands the level's tokens to the owner in the 512-slot list and takes them off the stack.
-void SymbolEngine::Resolution::Complete(std::size_t depth, bool& IsError) {
+void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
     IsError = false;
-    Level& level = work_->levels[depth];
-    const std::size_t count = work_->tokens.size() - level.base;
+    std::vector<Value>& tokens = work_->tokens;
+    const std::size_t count = tokens.size() - level.base;
     if (owner_) {
-        if (!work_->finalList) work_->finalList = std::make_unique<TokenList>();
-        TokenList& list = *work_->finalList;
-        for (std::size_t s = 0; s < count; ++s) list[s] = std::move(work_->tokens[level.base + s]);
+        TokenList& list = work_->finalList;
+        Value* const from = tokens.data() + level.base;
+        for (std::size_t s = 0; s < count; ++s) list[s] = std::move(from[s]);
         // Leaves the list all Empty again however the event ends.
         struct Sweep {
             TokenList& list;
@@ -314,9 +329,9 @@ void SymbolEngine::Resolution::Complete(std::size_t depth, bool& IsError) {
             }
         } sweep{list, spareSlotsEmpty_ ? count : kTokenSlots};
         owner_->Finalize(list, static_cast<std::int32_t>(count), level.result, IsError,
-                         Parent(depth));
+                         Parent(level));
     }
-    work_->tokens.resize(level.base);
+    tokens.resize(level.base);
 }
 
 // The first entry of one kind that stands at `at`, in list order; index -1 when none does.
@@ -340,10 +355,10 @@ inline Found SymbolEngine::Resolution::Match(const SymbolList& list, SymbolKind 
 inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
     const std::size_t at = level.at;
     const int folded = at < text_.size() ? FoldCase(static_cast<unsigned char>(text_[at])) : -1;
-    if (level.exitIndex != -1 && folded >= 0 && folded == level.exitFirst) {
+    if (folded >= 0 && folded == level.exit.first) {
         const SymbolList& exits = lists_.ExitNodes;
         const std::int32_t e = level.exitIndex;
-        if (level.exitDirect) return {SymbolKind::Exit, e, 1, 1};
+        if (level.exit.direct) return {SymbolKind::Exit, e, 1, 1};
         if (SymbolAt(text_, at, exits.Text(e), exits.Length(e), exits.IsAscii(e))) {
             return {SymbolKind::Exit, e, exits.Length(e),
                     static_cast<std::uint32_t>(exits.Text(e).size())};
@@ -368,35 +383,39 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
 }
 
 // Passes over characters that begin no symbol of any kind, nor the level's exit symbol,
-// without testing the lists one by one. It stops before the last character, where the end of
-// the text decides.
+// without testing the lists one by one; only once every kind can be tested. It stops before
+// the last character, where the end of the text decides.
 inline void SymbolEngine::Resolution::SkipPlainCharacters(Level& level) const {
-    if (!level.skip) return;
-    while (level.at < text_.size()) {
-        const auto byte = FoldCase(static_cast<unsigned char>(text_[level.at]));
-        if (lists_.beginsSymbol[byte] || byte == level.exitFirst) return;
-        const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text_, level.at);
-        if (level.at + bytes >= text_.size()) return;
-        level.at += bytes;
-        ++level.j;  // below the text's length, since the last character is not passed here
+    if (!lists_.allSet) return;
+    const int exitFirst = level.exit.first;
+    std::size_t at = level.at;
+    std::int32_t j = level.j;
+    while (at < text_.size()) {
+        const auto byte = FoldCase(static_cast<unsigned char>(text_[at]));
+        if (lists_.beginsSymbol[byte] || byte == exitFirst) break;
+        const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text_, at);
+        if (at + bytes >= text_.size()) break;
+        at += bytes;
+        ++j;  // below the text's length, since the last character is not passed here
     }
+    level.at = at;
+    level.j = j;
 }
 
-// Scans the level at `depth` from its position until it opens a node (a level was pushed)
-// or completes (its Finalize was raised and it was taken off the stack, with its SymbolReaded
-// in consumed_). Characters where no symbol stands collect into the pending operand text.
-SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(std::size_t depth,
+// Scans `level` from its position until it opens a node (a level was pushed) or completes
+// (its Finalize was raised and it was taken off the stack, with its SymbolReaded in
+// consumed_). Characters where no symbol stands collect into the pending operand text.
+SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(Level& level,
                                                                         bool& IsError) {
     for (;;) {
-        Level& level = work_->levels[depth];
         SkipPlainCharacters(level);
         const Found found = FindSymbol(level);
         const bool hasPending = level.pendingJ < level.j;
-        const std::string_view pending = text_.substr(level.pendingAt, level.at - level.pendingAt);
+        const std::string_view pending(text_.data() + level.pendingAt, level.at - level.pendingAt);
         if (found.kind == SymbolKind::Exit) {
-            if (hasPending) StoreOperand(depth, pending);
-            const Level& done = work_->levels[depth];
-            return Finish(depth, {done.j + (found.length - 1), done.at - done.start + found.bytes},
+            if (hasPending) StoreOperand(level, pending);
+            return Finish(level,
+                          {level.j + (found.length - 1), level.at - level.start + found.bytes},
                           IsError);
         }
         if (found.kind != SymbolKind::None) {
@@ -404,20 +423,19 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(std::siz
                 if (found.kind == SymbolKind::Enter) {
                     Store(level, Value::FromText(pending));  // it becomes the parent
                 } else {
-                    StoreOperand(depth, pending);
+                    StoreOperand(level, pending);
                 }
             }
-            Level& here = work_->levels[depth];
             if (found.kind == SymbolKind::Break) {
-                Store(here, Value(lists_.BreakSymbols.Text(found.index)));
+                Store(level, lists_.breakTokens[static_cast<std::size_t>(found.index)]);
             }
-            here.j = Advance(here.j, found.length);
-            here.at += found.bytes;
-            here.pendingJ = here.j;
-            here.pendingAt = here.at;
+            level.j = Advance(level.j, found.length);
+            level.at += found.bytes;
+            level.pendingJ = level.j;
+            level.pendingAt = level.at;
             if (found.kind == SymbolKind::Enter) {
-                if (Count(here) > 0) here.parentHolder = work_->tokens.back();
-                Push(found.index, here.at);
+                if (Count(level) > 0) level.parentHolder = work_->tokens.back();
+                Push(found.index, level.at);
                 return Step::Pushed;
             }
             continue;
@@ -428,12 +446,12 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(std::siz
             throw LevelFault();  // the node's text ends without its exit symbol
         }
         if (bytes > 0 && level.at + bytes == text_.size()) {  // the last character
-            StoreOperand(depth, text_.substr(level.pendingAt));
-            return Finish(depth, {work_->levels[depth].j, 0}, IsError);
+            StoreOperand(level, text_.substr(level.pendingAt));
+            return Finish(level, {level.j, 0}, IsError);
         }
         level.j = Advance(level.j, 1);
         if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
-            return Finish(depth, {level.j, 0}, IsError);
+            return Finish(level, {level.j, 0}, IsError);
         }
         level.at += bytes;  // the character joins the pending text
     }
@@ -442,29 +460,31 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(std::siz
 Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
                                     std::int32_t ExitNodeIndex, Value& ParentSymbol) {
     topParent_ = &ParentSymbol;
-    Push(ExitNodeIndex, 0);
+    Level* level = &Push(ExitNodeIndex, 0);
     for (;;) {
-        const std::size_t depth = work_->open - 1;
-        if (ScanUntilEvent(depth, IsError) == Step::Pushed) continue;
-        // The level at `depth` completed.
-        Value result = std::move(work_->levels[depth].result);
+        if (ScanUntilEvent(*level, IsError) == Step::Pushed) {
+            level = &work_->levels[work_->open - 1];
+            continue;
+        }
+        // The level completed.
+        Value result = std::move(level->result);
         Pop();
         --state_.openLevels;
-        if (depth == 0) {
+        if (work_->open == 0) {
             SymbolReaded = consumed_.characters;
             return result;
         }
         // Back in the enclosing level: the node's result follows the token in front of the
         // node, which gets back what the nested level's owner left in ParentSymbol.
-        Level& level = work_->levels[depth - 1];
-        if (work_->tokens.size() - level.base >= kTokenSlots) throw LevelFault();
+        level = &work_->levels[work_->open - 1];
+        if (work_->tokens.size() - level->base >= kTokenSlots) throw LevelFault();
         if (IsError) return Value();  // the owner reported an error: the resolution stops
-        if (Count(level) > 0) work_->tokens.back() = level.parentHolder;
+        if (Count(*level) > 0) work_->tokens.back() = level->parentHolder;
         if (!result.IsEmpty()) work_->tokens.push_back(std::move(result));
-        level.j = Advance(level.j, consumed_.characters);
-        level.at += consumed_.bytes;
-        level.pendingJ = level.j;
-        level.pendingAt = level.at;
+        level->j = Advance(level->j, consumed_.characters);
+        level->at += consumed_.bytes;
+        level->pendingJ = level->j;
+        level->pendingAt = level->at;
     }
 }
 
