@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "plugin/SymbolTable.h"
 #include "values/NumberText.h"
@@ -47,61 +48,74 @@ bool IsInfix(std::int32_t symbol) {
     return (symbol >= kTimes && symbol <= kXor) || symbol == kEqv || symbol == kImp;
 }
 
-// A token as pass 1 sees it: the symbol it is, or else its number if it has one.
-struct Classified {
-    std::int32_t symbol = -1;
-    std::optional<double> number;
-};
+// What pass 1 reads a token as, in the operator entry of its item before the signs are folded:
+// a Symbol, kNumber (with its number), or one of these.
+constexpr std::int8_t kEmptyToken = -2;  // counts as 0 but is no number next to a number
+constexpr std::int8_t kNoNumber = -3;    // a Text that is neither a symbol nor numeric
 
-Classified Classify(const Value& token) {
+// Item r becomes token r as it reads. No symbol begins with a digit or a point, so such a
+// text is tried as a number first.
+void Classify(const Value& token, std::int32_t r, Program& p) {
+    auto& op = p.op[static_cast<std::size_t>(r)];
     switch (token.kind()) {
         case Value::Kind::Double:
-            return {-1, token.number()};
+            p.SetNumber(r, token.number());
+            return;
         case Value::Kind::Int32:
-            return {-1, token.integer()};
+            p.SetNumber(r, token.integer());
+            return;
         case Value::Kind::Text: {
-            const std::int32_t symbol = SymbolIndexOf(token.text());
-            if (symbol >= 0) return {symbol, std::nullopt};  // no symbol is numeric
-            return {-1, ParseNumber(token.text())};
+            const std::string_view text = token.text();
+            const char first = text.empty() ? '\0' : text.front();
+            const bool digitFirst = (first >= '0' && first <= '9') || first == '.';
+            const std::int32_t symbol = digitFirst ? -1 : SymbolIndexOf(text);
+            if (symbol >= 0) {
+                op = static_cast<std::int8_t>(symbol);
+            } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
+                p.SetNumber(r, *plain);
+            } else if (const std::optional<double> number = ParseNumber(text)) {
+                p.SetNumber(r, *number);
+            } else {
+                op = kNoNumber;
+            }
+            return;
         }
         case Value::Kind::Empty:
             break;
     }
-    return {};
+    op = kEmptyToken;
 }
 
-// Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
-// that no two numbers stand side by side, and reads operand texts as numbers.
+// Pass 1: {sign} operand | infix. Reads every token, then folds each "+" and "-" into the
+// operand after it, checks that no two numbers stand side by side, and that every operand is
+// a number. An Empty token, which the engine never stores, counts as 0. Items are written at
+// or below the one being read, so the program is rewritten in place.
 void FoldSigns(const TokenList& t, std::int32_t count, Program& p) {
+    for (std::int32_t r = 0; r < count; ++r) Classify(t[static_cast<std::size_t>(r)], r, p);
     double sign = 1.0;
-    Classified next = count > 0 ? Classify(t[0]) : Classified{};
+    std::int32_t w = 0;
     for (std::int32_t r = 0; r < count; ++r) {
         const bool last = r == count - 1;
-        const Classified current = next;
-        next = last ? Classified{} : Classify(t[static_cast<std::size_t>(r + 1)]);
-        if (current.number && next.number) throw ValueFault();
-        const std::int32_t symbol = current.symbol;
-        if (symbol == kPlus || symbol == kMinus) {
+        const std::int8_t code = p.op[static_cast<std::size_t>(r)];
+        if (code == kNumber && !last && p.IsNumber(r + 1)) throw ValueFault();
+        if (code == kPlus || code == kMinus) {
             if (last) throw ValueFault();
-            if (symbol == kMinus) sign = -sign;
+            if (code == kMinus) sign = -sign;
             continue;
         }
-        const std::int32_t w = p.count++;
-        if (IsInfix(symbol)) {
+        if (code >= 0 && IsInfix(code)) {
             if (r == 0 || last) throw ValueFault();
-            ++(symbol == kPower ? p.powers
-                                : (symbol == kTimes || symbol == kDivide ? p.products : p.words));
-            p.op[static_cast<std::size_t>(w)] = static_cast<std::int8_t>(symbol);
+            ++(code == kPower ? p.powers
+                              : (code == kTimes || code == kDivide ? p.products : p.words));
+            p.op[static_cast<std::size_t>(w++)] = code;
         } else {
-            // A Text that is no number, a function name without its bracket among them, fails;
-            // an Empty token, which the engine never stores, counts as 0.
-            if (t[static_cast<std::size_t>(r)].kind() == Value::Kind::Text && !current.number) {
-                throw ValueFault();
-            }
-            p.SetNumber(w, current.number.value_or(0.0) * sign);
+            // A function name without its bracket, or any other Text that is no number, fails.
+            if (code >= 0 || code == kNoNumber) throw ValueFault();
+            p.SetNumber(w++, code == kNumber ? p.At(r) * sign : 0.0 * sign);
         }
         sign = 1.0;
     }
+    p.count = w;
 }
 
 // Passes 2, 3 and 5: value {op value}, grouped from the left. The value kept last is the left
@@ -199,31 +213,35 @@ double Total(Program& p) {
     return total;
 }
 
+// The passes over a whole program; its frame holds the program's side arrays, so it is kept
+// apart from the short path of EvaluateTokens.
+[[gnu::noinline]] double EvaluateProgram(const TokenList& t, std::int32_t count) {
+    Program p;
+    FoldSigns(t, count, p);
+    if (p.powers)
+        ApplyInfix(
+            p, [](std::int8_t op) { return op == kPower; }, ApplyPower);
+    if (p.products) {
+        ApplyInfix(
+            p, [](std::int8_t op) { return op == kTimes || op == kDivide; }, ApplyProduct);
+    }
+    AddRuns(p);
+    if (p.words)
+        ApplyInfix(
+            p, [](std::int8_t) { return true; }, ApplyWord);
+    return Total(p);
+}
+
 }  // namespace
 
 Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError) {
     const TokenList& t = SymbolReferences;
     try {
         if (TotalCount > kCapacity) throw ValueFault();
-        if (TotalCount == 1 && t[0].kind() == Value::Kind::Double) {
-            // A bracket or function value alone: every pass leaves it as it is.
-            ReportError = false;
-            return Value(Finite(0.0 + t[0].number()));
-        }
-        Program p;
-        FoldSigns(t, TotalCount, p);
-        if (p.powers)
-            ApplyInfix(
-                p, [](std::int8_t op) { return op == kPower; }, ApplyPower);
-        if (p.products) {
-            ApplyInfix(
-                p, [](std::int8_t op) { return op == kTimes || op == kDivide; }, ApplyProduct);
-        }
-        AddRuns(p);
-        if (p.words)
-            ApplyInfix(
-                p, [](std::int8_t) { return true; }, ApplyWord);
-        const double total = Total(p);
+        // A bracket or function value alone: every pass leaves it as it is.
+        const double total = TotalCount == 1 && t[0].kind() == Value::Kind::Double
+                                 ? Finite(0.0 + t[0].number())
+                                 : EvaluateProgram(t, TotalCount);
         ReportError = false;
         return Value(total);
     } catch (const ValueFault&) {

@@ -74,30 +74,6 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Digits with at most one decimal point and at most 15 digits in all, the common case, in one
-// short pass: an integer below 10^15 divided by an exact power of ten is one correctly rounded
-// operation away from the value. nullopt for any other text.
-std::optional<double> ParsePlainDecimal(std::string_view text) {
-    if (text.empty() || text.size() > 16) return std::nullopt;
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = -1;  // digits after the point, once there is one
-    for (const char c : text) {
-        if (IsDigit(c)) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-            ++digits;
-            if (fraction >= 0) ++fraction;
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || digits > 15) return std::nullopt;
-    const auto value = static_cast<double>(mantissa);
-    return fraction > 0 ? value / kPowersOfTen[fraction] : value;
-}
-
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {

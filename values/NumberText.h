@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,34 @@ namespace tallyline {
 // The correctly rounded Double of a numeric text; nullopt when the text is not numeric or its
 // value is too large for a Double. A value too small for a Double reads as the nearest one.
 std::optional<double> ParseNumber(std::string_view text);
+
+// The same for the common case, inline: digits with at most one decimal point and at most 15
+// digits in all, such as "12" or "0.25". nullopt for any other text, numeric or not.
+inline std::optional<double> ParsePlainDecimal(std::string_view text) {
+    constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (text.empty() || text.size() > 16) return std::nullopt;
+    std::uint64_t mantissa = 0;
+    std::size_t point = text.size();  // where the decimal point stands, if anywhere
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[k]) - '0');
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+        } else if (text[k] == '.' && point == text.size()) {
+            point = k;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const bool hasPoint = point != text.size();
+    const std::size_t digits = text.size() - (hasPoint ? 1 : 0);
+    if (digits == 0 || digits > 15) return std::nullopt;
+    // An integer below 10^15 divided by an exact power of ten is one correctly rounded
+    // operation away from the value.
+    const auto value = static_cast<double>(mantissa);
+    const std::size_t fraction = hasPoint ? text.size() - 1 - point : 0;
+    return fraction > 0 ? value / kScale[fraction] : value;
+}
 
 // Whether ParseNumber reads the text whole as a number.
 inline bool IsNumericText(std::string_view text) {

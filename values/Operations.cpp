@@ -27,11 +27,6 @@ Value CheckedInt32(std::int64_t x) {
 
 }  // namespace
 
-double Finite(double x) {
-    if (!std::isfinite(x)) throw ValueFault();
-    return x;
-}
-
 int CompareText(const Value& left, const Value& right) {
     if (left.kind() == Kind::Text && right.kind() == Kind::Text) {
         return EqualIgnoringCase(left.text(), right.text()) ? 0 : 1;

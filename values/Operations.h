@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "values/Value.h"
@@ -18,7 +19,11 @@ int CompareText(const Value& left, const Value& right);
 bool IsNumeric(const Value& value);
 
 // x itself when it is a finite number; throws ValueFault for an infinity or a not-a-number.
-double Finite(double x);
+// Inline, since the evaluator checks every step of its arithmetic with it.
+inline double Finite(double x) {
+    if (!std::isfinite(x)) throw ValueFault();
+    return x;
+}
 
 // The Value as a Double; a Text must be numeric text.
 double ToNumber(const Value& value);
