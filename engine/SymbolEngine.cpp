@@ -98,7 +98,7 @@ struct SymbolEngine::Lists {
 namespace {
 
 // One open level of a resolution. Its text runs from byte `start` of the resolution's text to
-// the end; its tokens are the resolution's tokens from `base` on.
+// the end.
 struct Level {
     std::int32_t exitIndex = -1;  // -1 for the top level
     ExitTest exit;                // how its exit symbol is tested; never matches at the top
@@ -107,6 +107,7 @@ struct Level {
     std::size_t at = 0;           // the scan position as a byte offset in the whole text
     std::size_t pendingAt = 0;
     std::size_t base = 0;
+    std::size_t count = 0;  // its tokens: the resolution's tokens base .. base + count
     std::size_t start = 0;
     Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
     Value result;
@@ -118,6 +119,7 @@ struct Level {
 struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;
+    std::size_t made = 0;  // levels.size(), kept as a count
     std::vector<Value> tokens;
     TokenList finalList;
 };
@@ -171,12 +173,10 @@ private:
         if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
         if (!level.result.IsEmpty()) level.result = Value();
     }
-    std::int32_t Count(const Level& level) const {
-        return static_cast<std::int32_t>(work_->tokens.size() - level.base);
-    }
-    void Store(const Level& level, Value value) {
-        if (work_->tokens.size() - level.base >= kTokenSlots) throw LevelFault();
+    void Store(Level& level, Value value) {
+        if (level.count >= kTokenSlots) throw LevelFault();
         work_->tokens.push_back(std::move(value));
+        ++level.count;
     }
     // The ParentSymbol of `level`'s events: the caller's at the bottom of the stack, otherwise
     // the enclosing level's parent holder.
@@ -278,7 +278,12 @@ Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t
 inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
                                    std::int32_t length, bool ascii) {
     if (symbol.empty() || at >= text.size() || symbol.size() > text.size() - at) return false;
-    if (!EqualIgnoringCase(text.substr(at, symbol.size()), symbol)) return false;
+    for (std::size_t k = 0; k < symbol.size(); ++k) {
+        if (FoldCase(static_cast<unsigned char>(text[at + k])) !=
+            static_cast<unsigned char>(symbol[k])) {
+            return false;
+        }
+    }
     // Equal bytes are equal characters unless the text's character at the symbol's end runs
     // on past it, which only a symbol with non-ASCII bytes can meet.
     return ascii || BytesOfChars(text, at, length) == symbol.size();
@@ -291,11 +296,15 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
 Level& SymbolEngine::Resolution::Push(std::int32_t exitIndex, std::size_t start) {
     if (state_.openLevels > kMaxNestedLevels) throw LevelFault();
     if (exitIndex != -1 && !lists_.HasExit(exitIndex)) throw LevelFault();
-    if (work_->open == work_->levels.size()) work_->levels.emplace_back();
+    if (work_->open == work_->made) {
+        work_->levels.emplace_back();
+        ++work_->made;
+    }
     Level& level = work_->levels[work_->open];
     level.exitIndex = exitIndex;
     level.exit = exitIndex == -1 ? ExitTest{} : lists_.exits[static_cast<std::size_t>(exitIndex)];
     level.base = work_->tokens.size();
+    level.count = 0;
     level.start = start;
     level.j = level.pendingJ = 1;
     level.at = level.pendingAt = start;
@@ -313,7 +322,7 @@ void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view opera
 void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
     IsError = false;
     std::vector<Value>& tokens = work_->tokens;
-    const std::size_t count = tokens.size() - level.base;
+    const std::size_t count = level.count;
     if (owner_) {
         TokenList& list = work_->finalList;
         Value* const from = tokens.data() + level.base;
@@ -331,7 +340,7 @@ void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
         owner_->Finalize(list, static_cast<std::int32_t>(count), level.result, IsError,
                          Parent(level));
     }
-    tokens.resize(level.base);
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(level.base), tokens.end());
 }
 
 // The first entry of one kind that stands at `at`, in list order; index -1 when none does.
@@ -340,7 +349,7 @@ inline Found SymbolEngine::Resolution::Match(const SymbolList& list, SymbolKind 
     if (!list.IsSet()) throw LevelFault();
     if (at >= text_.size()) return {};
     for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text_[at]))) {
-        const std::string& symbol = list.Text(k);
+        const std::string& symbol = list.Folded(k);
         // A one-byte ASCII candidate already equals the character it was looked up by.
         if ((symbol.size() == 1 && list.IsAscii(k)) ||
             SymbolAt(text_, at, symbol, list.Length(k), list.IsAscii(k))) {
@@ -359,7 +368,7 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
         const SymbolList& exits = lists_.ExitNodes;
         const std::int32_t e = level.exitIndex;
         if (level.exit.direct) return {SymbolKind::Exit, e, 1, 1};
-        if (SymbolAt(text_, at, exits.Text(e), exits.Length(e), exits.IsAscii(e))) {
+        if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
             return {SymbolKind::Exit, e, exits.Length(e),
                     static_cast<std::uint32_t>(exits.Text(e).size())};
         }
@@ -434,7 +443,7 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(Level& l
             level.pendingJ = level.j;
             level.pendingAt = level.at;
             if (found.kind == SymbolKind::Enter) {
-                if (Count(level) > 0) level.parentHolder = work_->tokens.back();
+                if (level.count > 0) level.parentHolder = work_->tokens.back();
                 Push(found.index, level.at);
                 return Step::Pushed;
             }
@@ -477,10 +486,13 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
         // Back in the enclosing level: the node's result follows the token in front of the
         // node, which gets back what the nested level's owner left in ParentSymbol.
         level = &work_->levels[work_->open - 1];
-        if (work_->tokens.size() - level->base >= kTokenSlots) throw LevelFault();
+        if (level->count >= kTokenSlots) throw LevelFault();
         if (IsError) return Value();  // the owner reported an error: the resolution stops
-        if (Count(*level) > 0) work_->tokens.back() = level->parentHolder;
-        if (!result.IsEmpty()) work_->tokens.push_back(std::move(result));
+        if (level->count > 0) work_->tokens.back() = level->parentHolder;
+        if (!result.IsEmpty()) {
+            work_->tokens.push_back(std::move(result));
+            ++level->count;
+        }
         level->j = Advance(level->j, consumed_.characters);
         level->at += consumed_.bytes;
         level->pendingJ = level->j;

@@ -87,8 +87,8 @@ private:
     struct State;
     class Resolution;
     Lists& WritableLists();
-    // Whether the symbol stands whole at byte offset `at`, the start of a character; length is
-    // the symbol's stored length in characters.
+    // Whether the symbol stands whole at byte offset `at`, the start of a character. The symbol
+    // is given case folded (A-Z as a-z); length is its stored length in characters.
     static bool SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
                          std::int32_t length, bool ascii);
 

@@ -9,7 +9,9 @@ void SymbolList::Assign(const std::vector<std::string>& texts) {
     std::vector<std::string> copy = texts;
     std::vector<std::int32_t> lengths(copy.size(), 0);
     std::vector<char> ascii(copy.size(), 0);
+    std::vector<std::string> folded = copy;
     for (std::size_t k = 0; k < copy.size(); ++k) {
+        for (char& c : folded[k]) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
         lengths[k] = tallyline::Length(copy[k]);
         ascii[k] = std::all_of(copy[k].begin(), copy[k].end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -30,6 +32,7 @@ void SymbolList::Assign(const std::vector<std::string>& texts) {
     }
 
     texts_ = std::move(copy);
+    folded_ = std::move(folded);
     lengths_ = std::move(lengths);
     ascii_ = std::move(ascii);
     upper_ = static_cast<std::int32_t>(texts_.size()) - 1;

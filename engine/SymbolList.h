@@ -22,6 +22,8 @@ public:
     bool IsSet() const { return isSet_; }
     std::int32_t Upper() const { return upper_; }
     const std::string& Text(std::int32_t k) const { return texts_[static_cast<std::size_t>(k)]; }
+    // Entry k with A-Z written as a-z, for matching.
+    const std::string& Folded(std::int32_t k) const { return folded_[static_cast<std::size_t>(k)]; }
     std::int32_t Length(std::int32_t k) const { return lengths_[static_cast<std::size_t>(k)]; }
     // Whether entry k is plain ASCII, so that a byte-wise match is a character-wise match.
     bool IsAscii(std::int32_t k) const { return ascii_[static_cast<std::size_t>(k)] != 0; }
@@ -39,6 +41,7 @@ public:
 
 private:
     std::vector<std::string> texts_;
+    std::vector<std::string> folded_;
     std::vector<std::int32_t> lengths_;
     std::vector<char> ascii_;
     std::int32_t upper_ = 0;

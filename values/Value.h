@@ -71,13 +71,14 @@ private:
 
     explicit Value(std::string_view text);
     void CopyHeapText(const Value& other);
-    bool OnHeap() const { return kind_ == Kind::Text && size_ > kInline; }
+    // Only a Text has a nonzero size, so the size alone tells where the text lives.
+    bool OnHeap() const { return size_ > kInline; }
     void Release() noexcept {
         if (OnHeap()) delete[] payload_.heap;
     }
 
     Kind kind_ = Kind::Empty;
-    std::uint32_t size_ = 0;  // the text's length in bytes
+    std::uint32_t size_ = 0;  // the text's length in bytes; 0 for every other kind
     union Payload {
         double number;
         std::int32_t integer;
