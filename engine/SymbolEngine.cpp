@@ -29,9 +29,14 @@ struct Found {
 
 // What a level needs to know of its exit symbol to test it at each position.
 struct ExitTest {
-    int first = -1;       // its folded first byte; -1 for an empty symbol, which never matches
-    bool direct = false;  // whether that byte alone is the symbol (one ASCII byte)
+    int first = -1;         // its folded first byte; -1 for an empty symbol, which never matches
+    bool direct = false;    // whether that byte alone is the symbol (one ASCII byte)
+    std::size_t stops = 0;  // its table of bytes that plain-character skipping stops at
 };
+
+// For each byte: whether a scan that passes over plain characters must stop there, because
+// a symbol or the level's exit symbol may begin there, or a character of several bytes does.
+using StopTable = std::array<bool, 256>;
 
 }  // namespace
 
@@ -52,6 +57,9 @@ struct SymbolEngine::Lists {
     std::array<Found, 256> direct{};
     std::vector<ExitTest> exits;     // one per pair, once the exit list is set
     std::vector<Value> breakTokens;  // each break symbol as the token the engine stores
+    // Once every kind is set: stops[0] for a level without an exit test, then one table for
+    // each first byte of an exit symbol.
+    std::vector<StopTable> stops;
 
     void Refresh() {
         exits.clear();
@@ -74,6 +82,30 @@ struct SymbolEngine::Lists {
                            NonSymbols.MayStartWith(byte));
             direct[b] = allSet ? FirstCandidateIfDirect(byte) : Found{};
         }
+        RefreshStops();
+    }
+    void RefreshStops() {
+        stops.clear();
+        if (!allSet) return;
+        std::array<std::size_t, 257> byFirst{};  // table index + 1 by exit first byte + 1
+        stops.push_back(StopTableFor(-1));
+        for (ExitTest& test : exits) {
+            std::size_t& index = byFirst[static_cast<std::size_t>(test.first + 1)];
+            if (index == 0) {
+                stops.push_back(StopTableFor(test.first));
+                index = stops.size();
+            }
+            test.stops = index - 1;
+        }
+    }
+    StopTable StopTableFor(int exitFirst) const {
+        StopTable table{};
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            const int folded = FoldCase(static_cast<unsigned char>(b));
+            table[b] =
+                b >= 0x80 || beginsSymbol[static_cast<std::size_t>(folded)] || folded == exitFirst;
+        }
+        return table;
     }
     Found FirstCandidateIfDirect(unsigned char byte) const {
         const std::pair<const SymbolList*, SymbolKind> kinds[] = {
@@ -391,24 +423,17 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
     return Match(lists_.NonSymbols, SymbolKind::Non, at);
 }
 
-// Passes over characters that begin no symbol of any kind, nor the level's exit symbol,
-// without testing the lists one by one; only once every kind can be tested. It stops before
-// the last character, where the end of the text decides.
+// Passes over plain ASCII characters, which begin no symbol of any kind nor the level's exit
+// symbol, without testing the lists one by one; only once every kind can be tested. It stops
+// before the last character, where the end of the text decides.
 inline void SymbolEngine::Resolution::SkipPlainCharacters(Level& level) const {
     if (!lists_.allSet) return;
-    const int exitFirst = level.exit.first;
-    std::size_t at = level.at;
-    std::int32_t j = level.j;
-    while (at < text_.size()) {
-        const auto byte = FoldCase(static_cast<unsigned char>(text_[at]));
-        if (lists_.beginsSymbol[byte] || byte == exitFirst) break;
-        const std::size_t bytes = byte < 0x80 ? 1 : CharBytes(text_, at);
-        if (at + bytes >= text_.size()) break;
-        at += bytes;
-        ++j;  // below the text's length, since the last character is not passed here
-    }
+    const StopTable& stop = lists_.stops[level.exit.stops];
+    const std::size_t from = level.at;
+    std::size_t at = from;
+    while (at + 1 < text_.size() && !stop[static_cast<unsigned char>(text_[at])]) ++at;
     level.at = at;
-    level.j = j;
+    level.j += static_cast<std::int32_t>(at - from);  // one character a byte, below the length
 }
 
 // Scans `level` from its position until it opens a node (a level was pushed) or completes
