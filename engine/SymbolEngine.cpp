@@ -1,6 +1,7 @@
 #include "engine/SymbolEngine.h"
 
 #include <limits>
+#include <utility>
 
 #include "engine/Position.h"
 #include "engine/SymbolList.h"
@@ -184,7 +185,6 @@ public:
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
     ~Resolution() {
-        state_.openLevels -= static_cast<std::int32_t>(work_->open);
         while (work_->open > 0) Pop();
         work_->tokens.clear();
         --state_.openResolutions;
@@ -202,12 +202,15 @@ private:
     // Closes the innermost level, leaving its storage Empty for reuse.
     void Pop() {
         Level& level = work_->levels[--work_->open];
+        --state_.openLevels;
         if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
         if (!level.result.IsEmpty()) level.result = Value();
     }
-    void Store(Level& level, Value value) {
+    // Appends a token to the innermost level.
+    template <typename Token>
+    void Store(Level& level, Token&& token) {
         if (level.count >= kTokenSlots) throw LevelFault();
-        work_->tokens.push_back(std::move(value));
+        work_->tokens.emplace_back(std::forward<Token>(token));
         ++level.count;
     }
     // The ParentSymbol of `level`'s events: the caller's at the bottom of the stack, otherwise
@@ -501,23 +504,21 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
             continue;
         }
         // The level completed.
-        Value result = std::move(level->result);
-        Pop();
-        --state_.openLevels;
-        if (work_->open == 0) {
+        Level& done = *level;
+        if (work_->open == 1) {
             SymbolReaded = consumed_.characters;
+            Value result = std::move(done.result);
+            Pop();
             return result;
         }
         // Back in the enclosing level: the node's result follows the token in front of the
         // node, which gets back what the nested level's owner left in ParentSymbol.
-        level = &work_->levels[work_->open - 1];
+        level = &done - 1;
         if (level->count >= kTokenSlots) throw LevelFault();
         if (IsError) return Value();  // the owner reported an error: the resolution stops
         if (level->count > 0) work_->tokens.back() = level->parentHolder;
-        if (!result.IsEmpty()) {
-            work_->tokens.push_back(std::move(result));
-            ++level->count;
-        }
+        if (!done.result.IsEmpty()) Store(*level, std::move(done.result));
+        Pop();
         level->j = Advance(level->j, consumed_.characters);
         level->at += consumed_.bytes;
         level->pendingJ = level->j;
