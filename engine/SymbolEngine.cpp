@@ -328,7 +328,7 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
 // nested one fails.
 // A level whose exit pair does not exist fails too, as its first test would, before any
 // event.
-Level& SymbolEngine::Resolution::Push(std::int32_t exitIndex, std::size_t start) {
+[[gnu::always_inline]] inline Level& SymbolEngine::Resolution::Push(std::int32_t exitIndex, std::size_t start) {
     if (state_.openLevels > kMaxNestedLevels) throw LevelFault();
     if (exitIndex != -1 && !lists_.HasExit(exitIndex)) throw LevelFault();
     if (work_->open == work_->made) {
