@@ -139,22 +139,25 @@ struct Level {
     std::int32_t pendingJ = 1;    // where the pending operand text begins
     std::size_t at = 0;           // the scan position as a byte offset in the whole text
     std::size_t pendingAt = 0;
-    std::size_t base = 0;
-    std::size_t count = 0;  // its tokens: the resolution's tokens base .. base + count
+    TokenList* list = nullptr;  // where its tokens are, in slots 0 .. count
+    std::size_t count = 0;
+    std::size_t spilledAt = 0;  // where they wait while a level two deeper is open
     std::size_t start = 0;
     Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
     Value result;
 };
 
 // The storage of one open resolution, kept from one resolution to the next so that the steady
-// state allocates nothing: the stack of open levels, the tokens of all of them in one array,
-// and the 512-slot list lent to each Finalize, which is all Empty between events.
+// state allocates nothing: the stack of open levels and two 512-slot lists. A level keeps its
+// tokens in place in the list of its depth's parity, ready for its Finalize, so that a level
+// and the one inside it never share a list. A level two deeper takes the list over: the
+// tokens wait in `spilled` until it has closed. Every slot that holds no token is Empty.
 struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;
     std::size_t made = 0;  // levels.size(), kept as a count
-    std::vector<Value> tokens;
-    TokenList finalList;
+    std::array<TokenList, 2> lists;
+    std::vector<Value> spilled;
 };
 
 }  // namespace
@@ -185,8 +188,13 @@ public:
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
     ~Resolution() {
+        // Only the two innermost levels have tokens in the lists; the others' are spilled.
+        for (std::size_t k = work_->open; k > 0 && k + 2 > work_->open; --k) {
+            const Level& level = work_->levels[k - 1];
+            Clear(*level.list, level.count);
+        }
         while (work_->open > 0) Pop();
-        work_->tokens.clear();
+        work_->spilled.clear();
         --state_.openResolutions;
         if (state_.openLevels == 0) state_.retired.clear();
     }
@@ -208,11 +216,20 @@ private:
     }
     // Appends a token to the innermost level.
     template <typename Token>
-    void Store(Level& level, Token&& token) {
+    Value& Store(Level& level, Token&& token) {
         if (level.count >= kTokenSlots) throw LevelFault();
-        work_->tokens.emplace_back(std::forward<Token>(token));
-        ++level.count;
+        Value& slot = (*level.list)[level.count++];
+        slot = std::forward<Token>(token);
+        return slot;
     }
+    // Empties slots 0 .. end of a list.
+    static void Clear(TokenList& list, std::size_t end) {
+        for (std::size_t s = 0; s < end; ++s) {
+            if (!list[s].IsEmpty()) list[s] = Value();
+        }
+    }
+    void Spill(Level& level);
+    void Restore(Level& level);
     // The ParentSymbol of `level`'s events: the caller's at the bottom of the stack, otherwise
     // the enclosing level's parent holder.
     Value& Parent(Level& level) {
@@ -328,17 +345,20 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
 // nested one fails.
 // A level whose exit pair does not exist fails too, as its first test would, before any
 // event.
-[[gnu::always_inline]] inline Level& SymbolEngine::Resolution::Push(std::int32_t exitIndex, std::size_t start) {
+[[gnu::always_inline]] inline Level& SymbolEngine::Resolution::Push(std::int32_t exitIndex,
+                                                                    std::size_t start) {
     if (state_.openLevels > kMaxNestedLevels) throw LevelFault();
     if (exitIndex != -1 && !lists_.HasExit(exitIndex)) throw LevelFault();
     if (work_->open == work_->made) {
         work_->levels.emplace_back();
         ++work_->made;
     }
-    Level& level = work_->levels[work_->open];
+    const std::size_t depth = work_->open;
+    if (depth >= 2) Spill(work_->levels[depth - 2]);
+    Level& level = work_->levels[depth];
+    level.list = &work_->lists[depth % 2];
     level.exitIndex = exitIndex;
     level.exit = exitIndex == -1 ? ExitTest{} : lists_.exits[static_cast<std::size_t>(exitIndex)];
-    level.base = work_->tokens.size();
     level.count = 0;
     level.start = start;
     level.j = level.pendingJ = 1;
@@ -348,34 +368,45 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     return level;
 }
 
-void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view operand) {
-    Store(level, Value::FromText(operand));
-    if (owner_) owner_->EnumSymbols(work_->tokens.back(), Parent(level));
+// Moves the tokens of `level` out of its list for a level two deeper, which takes it over.
+void SymbolEngine::Resolution::Spill(Level& level) {
+    std::vector<Value>& spilled = work_->spilled;
+    level.spilledAt = spilled.size();
+    if (level.count == 0) return;
+    Value* const first = level.list->data();
+    spilled.insert(spilled.end(), std::make_move_iterator(first),
+                   std::make_move_iterator(first + level.count));
 }
 
-// Hands the level's tokens to the owner in the 512-slot list and takes them off the stack.
+// Moves the tokens of `level` back into its list once the level two deeper has closed.
+void SymbolEngine::Resolution::Restore(Level& level) {
+    if (level.count == 0) return;
+    std::vector<Value>& spilled = work_->spilled;
+    std::move(spilled.begin() + static_cast<std::ptrdiff_t>(level.spilledAt), spilled.end(),
+              level.list->begin());
+    spilled.resize(level.spilledAt);
+}
+
+void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view operand) {
+    Value& slot = Store(level, Value::FromText(operand));
+    if (owner_) owner_->EnumSymbols(slot, Parent(level));
+}
+
+// Hands the level's tokens, in place in its list, to the owner; the list is all Empty again
+// however the event ends.
 void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
     IsError = false;
-    std::vector<Value>& tokens = work_->tokens;
     const std::size_t count = level.count;
+    level.count = 0;  // the sweep takes them
+    struct Sweep {
+        TokenList& list;
+        std::size_t end;
+        ~Sweep() { Clear(list, end); }
+    } sweep{*level.list, owner_ && !spareSlotsEmpty_ ? kTokenSlots : count};
     if (owner_) {
-        TokenList& list = work_->finalList;
-        Value* const from = tokens.data() + level.base;
-        for (std::size_t s = 0; s < count; ++s) list[s] = std::move(from[s]);
-        // Leaves the list all Empty again however the event ends.
-        struct Sweep {
-            TokenList& list;
-            std::size_t end;
-            ~Sweep() {
-                for (std::size_t s = 0; s < end; ++s) {
-                    if (!list[s].IsEmpty()) list[s] = Value();
-                }
-            }
-        } sweep{list, spareSlotsEmpty_ ? count : kTokenSlots};
-        owner_->Finalize(list, static_cast<std::int32_t>(count), level.result, IsError,
+        owner_->Finalize(*level.list, static_cast<std::int32_t>(count), level.result, IsError,
                          Parent(level));
     }
-    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(level.base), tokens.end());
 }
 
 // The first entry of one kind that stands at `at`, in list order; index -1 when none does.
@@ -471,7 +502,7 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(Level& l
             level.pendingJ = level.j;
             level.pendingAt = level.at;
             if (found.kind == SymbolKind::Enter) {
-                if (level.count > 0) level.parentHolder = work_->tokens.back();
+                if (level.count > 0) level.parentHolder = (*level.list)[level.count - 1];
                 Push(found.index, level.at);
                 return Step::Pushed;
             }
@@ -516,9 +547,11 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
         level = &done - 1;
         if (level->count >= kTokenSlots) throw LevelFault();
         if (IsError) return Value();  // the owner reported an error: the resolution stops
-        if (level->count > 0) work_->tokens.back() = level->parentHolder;
+        if (level->count > 0) (*level->list)[level->count - 1] = level->parentHolder;
         if (!done.result.IsEmpty()) Store(*level, std::move(done.result));
         Pop();
+        // The level that shares the closed level's list has its tokens back.
+        if (work_->open >= 2) Restore(*(level - 1));
         level->j = Advance(level->j, consumed_.characters);
         level->at += consumed_.bytes;
         level->pendingJ = level->j;

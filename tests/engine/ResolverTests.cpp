@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -467,6 +468,50 @@ TEST_F(Resolver, EveryLevelStartsWithEmptySlotsWhateverTheOwnerWrote) {
     Resolve("4");
     EXPECT_TRUE(owner.spareSlotsEmpty);
     EXPECT_EQ(owner.log.back(), "final 4 ^ ()");
+}
+
+// However a resolution fails while enclosing levels hold tokens, the next resolutions find
+// every slot above their tokens Empty, at every depth.
+TEST_F(Resolver, AFailedResolutionLeavesNoTokenForTheNext) {
+    UseCalculatorLists(engine);
+    std::string full;  // 512 tokens
+    for (int k = 0; k < 256; ++k) full += "1+";
+    // More tokens wait at every depth than the next resolutions write.
+    const std::string deep = "1+1+1+(2+2+2+(3+3+3+(4+4+4+(5";
+    struct Case {
+        const char* failure;
+        std::string text;
+        bool reportAtFive = false;
+        bool throwAtFive = false;
+    };
+    const std::vector<Case> cases = {
+        {"owner reports an error", deep + "))))", true, false},
+        {"owner throws", deep + "))))", false, true},
+        {"node without its exit", deep, false, false},
+        {"slot 513 at depth 2", "1+1+1+(2+2+2+(" + full + "1))", false, false},
+        {"slot 513 at depth 3", "1+1+1+(2+2+2+(3+3+3+(" + full + "1)))", false, false},
+        {"result into slot 513", "1+1+1+(" + full + "(2))", false, false},
+        {"depth bound", deep + std::string(1000, '(') + std::string(1004, ')'), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        owner.onFinalize = [&](TokenList& slots, std::int32_t count, Value& result,
+                               bool& reportError, Value&) {
+            if (count == 1 && Show(slots[0]) == "5") {
+                if (c.reportAtFive) reportError = true;
+                if (c.throwAtFive) throw std::runtime_error("owner fault");
+            }
+            result = Value("R");
+        };
+        EXPECT_TRUE(Resolve(c.text).isError);
+        owner.onFinalize = nullptr;
+        owner.spareSlotsEmpty = true;
+        owner.Clear();
+        EXPECT_FALSE(Resolve("7+(8+(9))").isError);
+        EXPECT_TRUE(owner.spareSlotsEmpty);
+        EXPECT_EQ(owner.log, (Log{"enum 7 ^ ()", "enum 8 ^ +", "enum 9 ^ +", "final 9 ^ +",
+                                  "final 8|+|R1 ^ +", "final 7|+|R2 ^ ()"}));
+    }
 }
 
 TEST_F(Resolver, ListsChangedDuringAResolutionApplyToTheNextOne) {
