@@ -354,7 +354,7 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
         ++work_->made;
     }
     const std::size_t depth = work_->open;
-    if (depth >= 2) Spill(work_->levels[depth - 2]);
+    if (depth >= 2 && work_->levels[depth - 2].count > 0) Spill(work_->levels[depth - 2]);
     Level& level = work_->levels[depth];
     level.list = &work_->lists[depth % 2];
     level.exitIndex = exitIndex;
@@ -368,19 +368,19 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     return level;
 }
 
-// Moves the tokens of `level` out of its list for a level two deeper, which takes it over.
+// Moves the tokens of `level`, which has some, out of its list for a level two deeper, which
+// takes the list over.
 void SymbolEngine::Resolution::Spill(Level& level) {
     std::vector<Value>& spilled = work_->spilled;
     level.spilledAt = spilled.size();
-    if (level.count == 0) return;
     Value* const first = level.list->data();
     spilled.insert(spilled.end(), std::make_move_iterator(first),
                    std::make_move_iterator(first + level.count));
 }
 
-// Moves the tokens of `level` back into its list once the level two deeper has closed.
+// Moves the tokens of `level`, which has some, back into its list once the level two deeper
+// has closed.
 void SymbolEngine::Resolution::Restore(Level& level) {
-    if (level.count == 0) return;
     std::vector<Value>& spilled = work_->spilled;
     std::move(spilled.begin() + static_cast<std::ptrdiff_t>(level.spilledAt), spilled.end(),
               level.list->begin());
@@ -551,7 +551,7 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
         if (!done.result.IsEmpty()) Store(*level, std::move(done.result));
         Pop();
         // The level that shares the closed level's list has its tokens back.
-        if (work_->open >= 2) Restore(*(level - 1));
+        if (work_->open >= 2 && (level - 1)->count > 0) Restore(*(level - 1));
         level->j = Advance(level->j, consumed_.characters);
         level->at += consumed_.bytes;
         level->pendingJ = level->j;
