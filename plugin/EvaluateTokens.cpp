@@ -53,8 +53,19 @@ bool IsInfix(std::int32_t symbol) {
 constexpr std::int8_t kEmptyToken = -2;  // counts as 0 but is no number next to a number
 constexpr std::int8_t kNoNumber = -3;    // a Text that is neither a symbol nor numeric
 
-// Item r becomes token r as it reads. No symbol begins with a digit or a point, so such a
-// text is tried as a number first.
+// Whether text may begin a number that names no symbol: no symbol begins with a digit or a
+// point (checked below), so such a text is tried as a number first.
+constexpr bool BeginsNumber(std::string_view text) {
+    return !text.empty() && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
+}
+static_assert([] {
+    for (const std::string_view symbol : SymbolTable) {
+        if (BeginsNumber(symbol)) return false;
+    }
+    return true;
+}());
+
+// Item r becomes token r as it reads.
 void Classify(const Value& token, std::int32_t r, Program& p) {
     auto& op = p.op[static_cast<std::size_t>(r)];
     switch (token.kind()) {
@@ -66,9 +77,7 @@ void Classify(const Value& token, std::int32_t r, Program& p) {
             return;
         case Value::Kind::Text: {
             const std::string_view text = token.text();
-            const char first = text.empty() ? '\0' : text.front();
-            const bool digitFirst = (first >= '0' && first <= '9') || first == '.';
-            const std::int32_t symbol = digitFirst ? -1 : SymbolIndexOf(text);
+            const std::int32_t symbol = BeginsNumber(text) ? -1 : SymbolIndexOf(text);
             if (symbol >= 0) {
                 op = static_cast<std::int8_t>(symbol);
             } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
