@@ -34,7 +34,13 @@ public:
         other.size_ = 0;
     }
     Value& operator=(const Value& other) {
-        if (this != &other) *this = Value(other);
+        if (!OnHeap() && !other.OnHeap()) {  // nothing to free or to copy on the heap
+            kind_ = other.kind_;
+            size_ = other.size_;
+            payload_ = other.payload_;
+        } else if (this != &other) {
+            *this = Value(other);
+        }
         return *this;
     }
     Value& operator=(Value&& other) noexcept {
