@@ -20,7 +20,7 @@ std::optional<double> ParseNumber(std::string_view text);
 // digits in all, such as "12" or "0.25". nullopt for any other text, numeric or not.
 inline std::optional<double> ParsePlainDecimal(std::string_view text) {
     static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (text.empty() || text.size() > 16) return std::nullopt;
     std::uint64_t mantissa = 0;
     std::size_t point = text.size();  // where the decimal point stands, if anywhere
