@@ -222,9 +222,8 @@ double Total(Program& p) {
     return total;
 }
 
-// The passes over a whole program; its frame holds the program's side arrays, so it is kept
-// apart from the short path of EvaluateTokens.
-[[gnu::noinline]] double EvaluateProgram(const TokenList& t, std::int32_t count) {
+// The passes over a whole program.
+double EvaluateProgram(const TokenList& t, std::int32_t count) {
     Program p;
     FoldSigns(t, count, p);
     if (p.powers)
@@ -247,10 +246,7 @@ Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool&
     const TokenList& t = SymbolReferences;
     try {
         if (TotalCount > kCapacity) throw ValueFault();
-        // A bracket or function value alone: every pass leaves it as it is.
-        const double total = TotalCount == 1 && t[0].kind() == Value::Kind::Double
-                                 ? Finite(0.0 + t[0].number())
-                                 : EvaluateProgram(t, TotalCount);
+        const double total = EvaluateProgram(t, TotalCount);
         ReportError = false;
         return Value(total);
     } catch (const ValueFault&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/SymbolEngine.h"
@@ -12,5 +13,19 @@ namespace tallyline::math {
 // functions). Returns the level's value as a Double with ReportError false, or Empty with
 // ReportError true. The list is only read.
 Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError);
+
+// The same, with the commonest level inline: a bracket's or a function's value alone, which
+// every pass leaves as it is.
+inline Value EvaluateLevel(TokenList& SymbolReferences, std::int32_t TotalCount,
+                           bool& ReportError) {
+    if (TotalCount == 1 && SymbolReferences[0].kind() == Value::Kind::Double) {
+        const double x = 0.0 + SymbolReferences[0].number();
+        if (std::isfinite(x)) {
+            ReportError = false;
+            return Value(x);
+        }
+    }
+    return EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+}
 
 }  // namespace tallyline::math

@@ -65,7 +65,7 @@ void MathPlugin::Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
 
 Value MathPlugin::EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount,
                                  bool& ReportError) {
-    return math::EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+    return math::EvaluateLevel(SymbolReferences, TotalCount, ReportError);
 }
 
 // One completed level. A function named in front of its bracket takes the level's value as
