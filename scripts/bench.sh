@@ -32,8 +32,11 @@ if [[ "${1:-}" == "--count" ]]; then
 fi
 
 echo "== one-shot evaluation ($(nproc) cores, $(date -u +%Y-%m-%d))"
-build-release/bench/evaluate_bench --benchmark_repetitions=5 --benchmark_min_time=0.2 \
-  --benchmark_report_aggregates_only=true "$@" | sed -n '/^expression/,$p'
+# Repetitions of all cases and libraries run in random order, so that a change in the load of
+# the machine during the run touches every column alike.
+build-release/bench/evaluate_bench --benchmark_repetitions=10 --benchmark_min_time=0.05 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@" |
+  sed -n '/^expression/,$p'
 
 echo
 echo "== peak memory (maximum resident set size)"
