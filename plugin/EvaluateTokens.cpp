@@ -82,7 +82,7 @@ void Classify(const Value& token, std::int32_t r, Program& p) {
                 op = static_cast<std::int8_t>(symbol);
             } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
                 p.SetNumber(r, *plain);
-            } else if (const std::optional<double> number = ParseNumber(text)) {
+            } else if (const std::optional<double> number = ParseOtherNumber(text)) {
                 p.SetNumber(r, *number);
             } else {
                 op = kNoNumber;

@@ -78,6 +78,10 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 std::optional<double> ParseNumber(std::string_view text) {
     if (const std::optional<double> plain = ParsePlainDecimal(text)) return plain;
+    return ParseOtherNumber(text);
+}
+
+std::optional<double> ParseOtherNumber(std::string_view text) {
     const std::optional<Shape> shape = ReadShape(text);
     if (!shape) return std::nullopt;
     if (!shape->nonZero) return shape->negative ? -0.0 : 0.0;

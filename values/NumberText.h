@@ -12,12 +12,8 @@ namespace tallyline {
 // more digits. Nothing else may stand in the text: no blanks, no "inf" or "nan", no hexadecimal.
 // The decimal point is "." whatever the process locale.
 
-// The correctly rounded Double of a numeric text; nullopt when the text is not numeric or its
-// value is too large for a Double. A value too small for a Double reads as the nearest one.
-std::optional<double> ParseNumber(std::string_view text);
-
-// The same for the common case, inline: digits with at most one decimal point and at most 15
-// digits in all, such as "12" or "0.25". nullopt for any other text, numeric or not.
+// The common case of numeric text: digits with at most one decimal point and at most 15 digits
+// in all, such as "12" or "0.25". Its Double, or nullopt for any other text, numeric or not.
 inline std::optional<double> ParsePlainDecimal(std::string_view text) {
     static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -43,6 +39,13 @@ inline std::optional<double> ParsePlainDecimal(std::string_view text) {
     const std::size_t fraction = hasPoint ? text.size() - 1 - point : 0;
     return fraction > 0 ? value / kScale[fraction] : value;
 }
+
+// The correctly rounded Double of a numeric text; nullopt when the text is not numeric or its
+// value is too large for a Double. A value too small for a Double reads as the nearest one.
+std::optional<double> ParseNumber(std::string_view text);
+
+// ParseNumber for a text that ParsePlainDecimal has refused, for callers that tried it first.
+std::optional<double> ParseOtherNumber(std::string_view text);
 
 // Whether ParseNumber reads the text whole as a number.
 inline bool IsNumericText(std::string_view text) {
