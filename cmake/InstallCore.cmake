@@ -15,6 +15,8 @@ foreach(header IN LISTS tallyline_public_headers)
   install(FILES ${PROJECT_SOURCE_DIR}/${header}
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tallyline/${folder} COMPONENT dev)
 endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/include/tallyline/Version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tallyline COMPONENT dev)
 
 install(TARGETS tallyline_core EXPORT TallylineTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
