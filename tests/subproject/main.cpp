@@ -1,13 +1,13 @@
 // Uses the core through both include forms, its version header and a plug-in that holds its own
 // copy of the core; prints one line a check and fails on any wrong answer.
 #include <tallyline/Version.h>
+#include <tallyline/plugin/MathPlugin.h>
 
 #include <cstring>
 #include <iostream>
 #include <string>
 
-#include "plugin/MathPlugin.h"
-#include "values/Value.h"
+#include "values/Value.h"  // the short form, with include/tallyline on the path
 
 extern "C" double calculating_evaluate(const char* expression, int* isError);
 

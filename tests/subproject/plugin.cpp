@@ -1,7 +1,7 @@
 // A shared object with the static core inside: the core must be position-independent.
-#include <string>
+#include <tallyline/plugin/MathPlugin.h>
 
-#include "plugin/MathPlugin.h"
+#include <string>
 
 extern "C" double calculating_evaluate(const char* expression, int* isError) {
     tallyline::MathPlugin plugin;

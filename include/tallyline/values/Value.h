@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "values/ValueFault.h"
+#include "ValueFault.h"
 
 namespace tallyline {
 
