@@ -4,7 +4,8 @@
 # from a git clone and by add_subdirectory, on a machine where CMake finds neither Qt nor
 # GoogleTest. The parent must build only the core of ours, run, and install and package only
 # its own files; with TALLYLINE_INSTALL on it installs the core too. Then the static library
-# of an installed core goes into a shared object with a plain `g++ -shared`.
+# of an installed core goes into a shared object with a plain `g++ -shared`, and each installed
+# header compiles alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -66,13 +67,21 @@ for file in include/tallyline/plugin/MathPlugin.h include/tallyline/Version.h \
 done
 echo "ok: headers, static library and CMake package installed"
 
-echo "== the installed static library in a shared object"
+echo "== the installed core: each header alone, the static library in a shared object"
 cmake -S . -B "$work/core" -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_WINDOW=OFF -DTALLYLINE_TESTS=OFF \
   >/dev/null
 cmake --build "$work/core" -j "$jobs" >/dev/null
 cmake --install "$work/core" --prefix "$work/core-prefix" >/dev/null
 prefix=$work/core-prefix
 archive=$(find "$prefix" -name libtallyline_core.a -print -quit)
+# Every installed header compiles alone with only the include folder above tallyline/, so it
+# names nothing that is not installed beside it.
+while read -r header; do
+  echo "#include <${header#"$prefix/include/"}>" |
+    g++ -std=c++20 -fsyntax-only -I"$prefix/include" -x c++ - ||
+    fail "$header does not compile alone"
+done < <(find "$prefix/include" -name '*.h')
+echo "ok: $(find "$prefix/include" -name '*.h' | wc -l) installed headers compile alone as <tallyline/...>"
 g++ -std=c++20 -shared -fPIC -I"$prefix/include/tallyline" -I"$prefix/include" \
   -o "$work/libcalculating.so" tests/subproject/plugin.cpp "$archive"
 g++ -std=c++20 -I"$prefix/include/tallyline" -I"$prefix/include" -o "$work/calculating" \
