@@ -5,7 +5,7 @@
 # GoogleTest. The parent must build only the core of ours, run, and install and package only
 # its own files; with TALLYLINE_INSTALL on it installs the core too. Then the static library
 # of an installed core goes into a shared object with a plain `g++ -shared`, and each installed
-# header compiles alone.
+# header compiles alone, and so does the README's five-line example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -88,4 +88,19 @@ g++ -std=c++20 -I"$prefix/include/tallyline" -I"$prefix/include" -o "$work/calcu
   tests/subproject/main.cpp "$archive" -L"$work" -lcalculating
 LD_LIBRARY_PATH=$work "$work/calculating" >/dev/null || fail "the program with the shared object"
 echo "ok: g++ -shared -fPIC links libtallyline_core.a into a shared object that works"
+
+echo "== the README's five-line example"
+# The first C++ block of the library section: its include line, then its statements in main.
+example=$(awk '/^## Use the core from C\+\+/ {section = 1} section && /^```cpp/ {block = 1; next}
+  block && /^```/ {exit} block {print}' README.md)
+{
+  echo "#include <iostream>"
+  head -n 1 <<<"$example"
+  echo "int main() {"
+  tail -n +2 <<<"$example"
+  echo "}"
+} >"$work/example.cpp"
+g++ -std=c++20 -I"$prefix/include" -o "$work/example" "$work/example.cpp" "$archive"
+[[ "$("$work/example")" == 8 ]] || fail "the README's example does not print 8"
+echo "ok: it prints 8"
 echo "library checks passed"
