@@ -55,18 +55,18 @@ void Tallyline(benchmark::State& state, const std::string& text) {
         benchmark::DoNotOptimize(value);
     }
     if (isError) state.SkipWithError("the expression failed");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 void FloorBench(benchmark::State& state, const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(Floor(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 void PeerBench(benchmark::State& state, const tallyline::bench::Peer& peer,
                const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(peer.evaluate(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 // Keeps each run's time per iteration to print the side-by-side table at the end.
@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
         return found == collector.nanoseconds.end() ? 0.0 : found->second;
     };
 
-    std::printf("\n%-16s %9s %12s %10s %7s", "expression", "bytes", "Tallyline", "floor",
-                "ratio");
+    std::printf("\n%-16s %9s %12s %10s %7s", "expression", "bytes", "Tallyline", "floor", "ratio");
     for (const Peer& peer : peers) std::printf(" %12s", peer.name.c_str());
     std::printf("\n");
     for (const Expression& e : corpus) {
@@ -138,8 +137,7 @@ int main(int argc, char** argv) {
     };
     std::printf("\n%-16s %12s %12s\n", "ns per", "term", "level");
     for (const char* who : {"Tallyline", "Floor"}) {
-        std::printf("%-16s %12.2f %12.2f\n", who,
-                    slope(who, "sum 1000", "sum 10000", 9000),
+        std::printf("%-16s %12.2f %12.2f\n", who, slope(who, "sum 1000", "sum 10000", 9000),
                     slope(who, "nested 100", "nested 1000", 900));
     }
     for (const Peer& peer : peers) {

@@ -12,9 +12,11 @@ set(tallyline_public_headers
   plugin/MathPlugin.h)
 foreach(header IN LISTS tallyline_public_headers)
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/${header}
+  install(FILES ${PROJECT_SOURCE_DIR}/include/tallyline/${header}
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tallyline/${folder} COMPONENT dev)
 endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/include/tallyline/Version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tallyline COMPONENT dev)
 
 install(TARGETS tallyline_core EXPORT TallylineTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev

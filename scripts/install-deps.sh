@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake make pkg-config
-  # core tests, benchmark and fuzzing
-  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  # core tests, benchmark and fuzzing; the core with libc++; format and lint checks
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libc++-dev libc++abi-dev
+  clang-format clang-tidy git
   # the window
   qt6-base-dev libxcb1-dev fonts-liberation desktop-file-utils
   # the window tests switch accessibility on through a private Qt interface

@@ -8,6 +8,15 @@
 
 #include "values/ValueFault.h"
 
+// std::from_chars reads a double in libstdc++ (GCC 11 on) and MSVC, which announce it with
+// __cpp_lib_to_chars, and in libc++ from LLVM 20, which does not; elsewhere strtod stands in.
+#if defined(__cpp_lib_to_chars) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 200000)
+#define TALLYLINE_FROM_CHARS_DOUBLE 1
+#else
+#define TALLYLINE_FROM_CHARS_DOUBLE 0
+#include "values/DecimalFallback.h"
+#endif
+
 namespace tallyline {
 
 namespace {
@@ -74,6 +83,30 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The correctly rounded Double of an unsigned numeric text, or nullopt when it is too large
+// for a Double; a value too small reads as the nearest Double.
+std::optional<double> ReadMagnitude(std::string_view body, const Shape& shape) {
+#if TALLYLINE_FROM_CHARS_DOUBLE
+    double magnitude = 0.0;
+    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), magnitude);
+    if (error == std::errc::result_out_of_range) {
+        // Out of range is either too large (a failure) or too small (the nearest Double is 0).
+        const long long decimalExponent = shape.digitsBeforePoint > 0
+                                              ? shape.exponent + shape.digitsBeforePoint
+                                              : shape.exponent - shape.leadingFractionZeros;
+        if (decimalExponent > 0) return std::nullopt;
+        magnitude = 0.0;
+    } else if (error != std::errc() || end != body.data() + body.size()) {
+        return std::nullopt;
+    }
+#else
+    (void)shape;
+    const double magnitude = ReadDecimalWithStrtod(body);
+#endif
+    if (!std::isfinite(magnitude)) return std::nullopt;
+    return magnitude;
+}
+
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
@@ -94,23 +127,11 @@ std::optional<double> ParseOtherNumber(std::string_view text) {
             scale >= 0 ? mantissa * kPowersOfTen[scale] : mantissa / kPowersOfTen[-scale];
         return shape->negative ? -magnitude : magnitude;
     }
-    // std::from_chars takes a leading "-" but not "+".
     const std::string_view body =
         (text.front() == '+' || text.front() == '-') ? text.substr(1) : text;
-    double magnitude = 0.0;
-    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), magnitude);
-    if (error == std::errc::result_out_of_range) {
-        // Out of range is either too large (a failure) or too small (the nearest Double is 0).
-        const long long decimalExponent = shape->digitsBeforePoint > 0
-                                              ? shape->exponent + shape->digitsBeforePoint
-                                              : shape->exponent - shape->leadingFractionZeros;
-        if (decimalExponent > 0) return std::nullopt;
-        magnitude = 0.0;
-    } else if (error != std::errc() || end != body.data() + body.size()) {
-        return std::nullopt;
-    }
-    if (!std::isfinite(magnitude)) return std::nullopt;
-    return shape->negative ? -magnitude : magnitude;
+    const std::optional<double> magnitude = ReadMagnitude(body, *shape);
+    if (!magnitude) return std::nullopt;
+    return shape->negative ? -*magnitude : *magnitude;
 }
 
 std::string FormatNumber(double number) {

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"enum 7 ^ ()", "final 7 ^ ()", "final R1 ^ ()", "final R2 ^ ()"},
              false,
              7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Resolver, EmptyNodeResultTakesNoSlot) {
     UseCalculatorLists(engine);
@@ -478,13 +478,13 @@ TEST_F(Resolver, AFailedResolutionLeavesNoTokenForTheNext) {
     for (int k = 0; k < 256; ++k) full += "1+";
     // More tokens wait at every depth than the next resolutions write.
     const std::string deep = "1+1+1+(2+2+2+(3+3+3+(4+4+4+(5";
-    struct Case {
+    struct Failure {
         const char* failure;
         std::string text;
         bool reportAtFive = false;
         bool throwAtFive = false;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Failure> cases = {
         {"owner reports an error", deep + "))))", true, false},
         {"owner throws", deep + "))))", false, true},
         {"node without its exit", deep, false, false},
@@ -493,7 +493,7 @@ TEST_F(Resolver, AFailedResolutionLeavesNoTokenForTheNext) {
         {"result into slot 513", "1+1+1+(" + full + "(2))", false, false},
         {"depth bound", deep + std::string(1000, '(') + std::string(1004, ')'), false, false},
     };
-    for (const Case& c : cases) {
+    for (const Failure& c : cases) {
         SCOPED_TRACE(c.failure);
         owner.onFinalize = [&](TokenList& slots, std::int32_t count, Value& result,
                                bool& reportError, Value&) {

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WordOperandOutOfRange", {"3000000000", "AND", "1"}, "Error!"},
         Case{"ModByZero", {"5", "MOD", "0"}, "Error!"},
         Case{"NumberTooLarge", {"1e400"}, "Error!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(EvaluateTokens, TotalCountAbove512Fails) {
     TokenList list;

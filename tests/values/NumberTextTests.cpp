@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Parse{"SQR", std::nullopt}, Parse{"1d5", std::nullopt}, Parse{"1e400", std::nullopt},
         Parse{"-1e400", std::nullopt}, Parse{std::string(400, '9'), std::nullopt},
         Parse{"1.8e308", std::nullopt}, Parse{std::string("1\0", 2), std::nullopt}),
-    [](const auto& info) { return NameOf(info.param.text, info.index); });
+    [](const auto& row) { return NameOf(row.param.text, row.index); });
 
 struct Format {
     double number;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "-0." + std::string(307, '0') + "22250738585072014"},
                       Format{5e-324, "0." + std::string(323, '0') + "5"},
                       Format{-5e-324, "-0." + std::string(323, '0') + "5"}),
-    [](const auto& info) { return NameOf(info.param.text, info.index); });
+    [](const auto& row) { return NameOf(row.param.text, row.index); });
 
 TEST(NumberText, InfinityAndNaNHaveNoText) {
     EXPECT_THROW(FormatNumber(std::numeric_limits<double>::infinity()), ValueFault);

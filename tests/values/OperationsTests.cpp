@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"ModRoundsFirst", Mod, 7.6, 2.5, 0},
         WordCase{"Extremes", And, 2147483647.0, -2147483648.0, 0},
         WordCase{"RoundsIntoRange", Or, 2147483647.4, 0, 2147483647}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct FaultCase {
     const char* name;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"LessThanText", [] { LessThan(Value("*"), Value(0.0)); }},
         FaultCase{"SqrNegative", [] { Sqr(-4.0); }}, FaultCase{"LogZero", [] { Log(0.0); }},
         FaultCase{"LogNegative", [] { Log(-1.0); }}, FaultCase{"ExpTooLarge", [] { Exp(709.79); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Operations, ArithmeticKinds) {
     EXPECT_EQ(Add(Value(std::int32_t{2}), Value(std::int32_t{3})).kind(), Value::Kind::Int32);

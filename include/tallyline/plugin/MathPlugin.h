@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/SymbolEngine.h"
-#include "values/Value.h"
+#include "../engine/SymbolEngine.h"
+#include "../values/Value.h"
 
 namespace tallyline {
 

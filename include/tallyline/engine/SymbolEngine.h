@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "values/Value.h"
+#include "../values/Value.h"
 
 namespace tallyline {
 

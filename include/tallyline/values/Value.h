@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "values/ValueFault.h"
+#include "ValueFault.h"
 
 namespace tallyline {
 
@@ -94,9 +94,9 @@ private:
 };
 
 // The value as text: a Text as itself, Empty as "", an Int32 as its decimal digits, and a
-// Double as FormatNumber writes it (values/NumberText.h): the shortest digits that read back
-// to exactly the same Double, plain decimal below 1e21 (0.0000001 too) and with an unsigned
-// exponent from 1e21 up (1e21, 1.5e300); negative zero as "0".
+// Double with the shortest digits that read back to exactly the same Double, plain decimal
+// below 1e21 (0.0000001 too) and with an unsigned exponent from 1e21 up (1e21, 1.5e300);
+// negative zero as "0".
 std::string ToText(const Value& value);
 
 }  // namespace tallyline
