@@ -1,5 +1,6 @@
 #include "engine/SymbolEngine.h"
 
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -12,7 +13,7 @@ namespace tallyline {
 namespace {
 
 constexpr std::int32_t kMaxNestedLevels = 1000;
-constexpr std::size_t kTokenSlots = std::tuple_size_v<TokenList>;
+constexpr std::size_t kTokenSlots = TokenList::extent;
 
 // A failure of a level's own work: a kind never set, an exit pair that does not exist, a
 // store beyond the last slot, nesting past the bound. The resolution traps it.
@@ -139,25 +140,23 @@ struct Level {
     std::int32_t pendingJ = 1;    // where the pending operand text begins
     std::size_t at = 0;           // the scan position as a byte offset in the whole text
     std::size_t pendingAt = 0;
-    TokenList* list = nullptr;  // where its tokens are, in slots 0 .. count
+    std::size_t base = 0;  // its slot 0 in the resolution's flat stack of tokens
     std::size_t count = 0;
-    std::size_t spilledAt = 0;  // where they wait while a level two deeper is open
     std::size_t start = 0;
     Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
     Value result;
 };
 
 // The storage of one open resolution, kept from one resolution to the next so that the steady
-// state allocates nothing: the stack of open levels and two 512-slot lists. A level keeps its
-// tokens in place in the list of its depth's parity, ready for its Finalize, so that a level
-// and the one inside it never share a list. A level two deeper takes the list over: the
-// tokens wait in `spilled` until it has closed. Every slot that holds no token is Empty.
+// state allocates nothing: the stack of open levels and one flat stack of token slots. Each
+// level's list is the window of 512 slots that starts at its base, the enclosing level's base
+// plus its fill count, so a level's tokens stay where they were stored until its Finalize and
+// no level's tokens are ever moved for a nested one. Every slot that holds no token is Empty.
 struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;
-    std::size_t made = 0;  // levels.size(), kept as a count
-    std::array<TokenList, 2> lists;
-    std::vector<Value> spilled;
+    std::size_t made = 0;                                        // levels.size(), kept as a count
+    std::vector<Value> slots = std::vector<Value>(kTokenSlots);  // grows only at a push
 };
 
 }  // namespace
@@ -188,13 +187,11 @@ public:
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
     ~Resolution() {
-        // Only the two innermost levels have tokens in the lists; the others' are spilled.
-        for (std::size_t k = work_->open; k > 0 && k + 2 > work_->open; --k) {
+        for (std::size_t k = work_->open; k > 0; --k) {
             const Level& level = work_->levels[k - 1];
-            Clear(*level.list, level.count);
+            Clear(Slots(level), level.count);
         }
         while (work_->open > 0) Pop();
-        work_->spilled.clear();
         --state_.openResolutions;
         if (state_.openLevels == 0) state_.retired.clear();
     }
@@ -214,22 +211,22 @@ private:
         if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
         if (!level.result.IsEmpty()) level.result = Value();
     }
+    // The level's slot 0; valid until the next push, which may move the flat stack.
+    Value* Slots(const Level& level) const { return work_->slots.data() + level.base; }
     // Appends a token to the innermost level.
     template <typename Token>
     Value& Store(Level& level, Token&& token) {
         if (level.count >= kTokenSlots) throw LevelFault();
-        Value& slot = (*level.list)[level.count++];
+        Value& slot = Slots(level)[level.count++];
         slot = std::forward<Token>(token);
         return slot;
     }
-    // Empties slots 0 .. end of a list.
-    static void Clear(TokenList& list, std::size_t end) {
+    // Empties slots first[0 .. end).
+    static void Clear(Value* first, std::size_t end) {
         for (std::size_t s = 0; s < end; ++s) {
-            if (!list[s].IsEmpty()) list[s] = Value();
+            if (!first[s].IsEmpty()) first[s] = Value();
         }
     }
-    void Spill(Level& level);
-    void Restore(Level& level);
     // The ParentSymbol of `level`'s events: the caller's at the bottom of the stack, otherwise
     // the enclosing level's parent holder.
     Value& Parent(Level& level) {
@@ -354,9 +351,12 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
         ++work_->made;
     }
     const std::size_t depth = work_->open;
-    if (depth >= 2 && work_->levels[depth - 2].count > 0) Spill(work_->levels[depth - 2]);
+    const std::size_t base =
+        depth == 0 ? 0 : work_->levels[depth - 1].base + work_->levels[depth - 1].count;
+    // The new level's window of 512 slots must lie inside the stack; what it adds is Empty.
+    if (work_->slots.size() < base + kTokenSlots) work_->slots.resize(base + kTokenSlots);
     Level& level = work_->levels[depth];
-    level.list = &work_->lists[depth % 2];
+    level.base = base;
     level.exitIndex = exitIndex;
     level.exit = exitIndex == -1 ? ExitTest{} : lists_.exits[static_cast<std::size_t>(exitIndex)];
     level.count = 0;
@@ -366,25 +366,6 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     ++work_->open;
     ++state_.openLevels;
     return level;
-}
-
-// Moves the tokens of `level`, which has some, out of its list for a level two deeper, which
-// takes the list over.
-void SymbolEngine::Resolution::Spill(Level& level) {
-    std::vector<Value>& spilled = work_->spilled;
-    level.spilledAt = spilled.size();
-    Value* const first = level.list->data();
-    spilled.insert(spilled.end(), std::make_move_iterator(first),
-                   std::make_move_iterator(first + level.count));
-}
-
-// Moves the tokens of `level`, which has some, back into its list once the level two deeper
-// has closed.
-void SymbolEngine::Resolution::Restore(Level& level) {
-    std::vector<Value>& spilled = work_->spilled;
-    std::move(spilled.begin() + static_cast<std::ptrdiff_t>(level.spilledAt), spilled.end(),
-              level.list->begin());
-    spilled.resize(level.spilledAt);
 }
 
 void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view operand) {
@@ -398,13 +379,14 @@ void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
     IsError = false;
     const std::size_t count = level.count;
     level.count = 0;  // the sweep takes them
+    TokenList list(Slots(level), kTokenSlots);
     struct Sweep {
-        TokenList& list;
+        Value* first;
         std::size_t end;
-        ~Sweep() { Clear(list, end); }
-    } sweep{*level.list, owner_ && !spareSlotsEmpty_ ? kTokenSlots : count};
+        ~Sweep() { Clear(first, end); }
+    } sweep{list.data(), owner_ && !spareSlotsEmpty_ ? kTokenSlots : count};
     if (owner_) {
-        owner_->Finalize(*level.list, static_cast<std::int32_t>(count), level.result, IsError,
+        owner_->Finalize(list, static_cast<std::int32_t>(count), level.result, IsError,
                          Parent(level));
     }
 }
@@ -502,7 +484,7 @@ SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(Level& l
             level.pendingJ = level.j;
             level.pendingAt = level.at;
             if (found.kind == SymbolKind::Enter) {
-                if (level.count > 0) level.parentHolder = (*level.list)[level.count - 1];
+                if (level.count > 0) level.parentHolder = Slots(level)[level.count - 1];
                 Push(found.index, level.at);
                 return Step::Pushed;
             }
@@ -547,11 +529,9 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
         level = &done - 1;
         if (level->count >= kTokenSlots) throw LevelFault();
         if (IsError) return Value();  // the owner reported an error: the resolution stops
-        if (level->count > 0) (*level->list)[level->count - 1] = level->parentHolder;
+        if (level->count > 0) Slots(*level)[level->count - 1] = level->parentHolder;
         if (!done.result.IsEmpty()) Store(*level, std::move(done.result));
         Pop();
-        // The level that shares the closed level's list has its tokens back.
-        if (work_->open >= 2 && (level - 1)->count > 0) Restore(*(level - 1));
         level->j = Advance(level->j, consumed_.characters);
         level->at += consumed_.bytes;
         level->pendingJ = level->j;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +12,9 @@
 
 namespace tallyline {
 
-// One level's tokens, filled from slot 0; every slot at or above the fill count is Empty.
-using TokenList = std::array<Value, 512>;
+// One level's tokens: a view of its 512 slots, filled from slot 0; every slot at or above the
+// fill count is Empty. It is valid only during the Finalize that hands it over.
+using TokenList = std::span<Value, 512>;
 
 // What the engine reports to its owner. Events are plain synchronous calls made while the
 // engine's own call runs; the owner may write every by-reference argument, and the engine goes

@@ -18,7 +18,7 @@ namespace {
 // each a number or an infix operator, kept in two side arrays. Passes 2 to 6 rewrite that
 // program in place, each from item 0 up, and never look at a token or a text again. Every
 // failure throws ValueFault.
-constexpr std::int32_t kCapacity = static_cast<std::int32_t>(std::tuple_size_v<TokenList>);
+constexpr std::int32_t kCapacity = static_cast<std::int32_t>(TokenList::extent);
 constexpr std::int8_t kNumber = -1;  // the operator entry of an item that is a number
 
 struct Program {
