@@ -26,11 +26,11 @@ std::string Tree(const std::string& leaf, int a, int b, int c, char op = '+') {
 
 // `levels` levels, each holding `terms` terms of its own and the next level.
 std::string WideDeep(int terms, int levels) {
-    std::string text = "1";
-    std::string ones;
-    for (int k = 0; k < terms; ++k) ones += "1+";
-    for (int k = 0; k < levels; ++k) text = "(" + ones + text + ")";
-    return text;
+    std::string open = "(";
+    for (int k = 0; k < terms; ++k) open += "1+";
+    std::string text;
+    for (int k = 0; k < levels; ++k) text += open;
+    return text + "1" + std::string(static_cast<std::size_t>(levels), ')');
 }
 
 }  // namespace
