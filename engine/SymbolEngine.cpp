@@ -19,7 +19,9 @@ constexpr std::size_t kTokenSlots = TokenList::extent;
 // store beyond the last slot, nesting past the bound. The resolution traps it.
 struct LevelFault {};
 
-enum class SymbolKind : std::uint8_t { None, Exit, Break, Enter, Non };
+// What the scanner finds: a symbol of one of the four kinds, nothing at a position, or, at the
+// top level, the last character or the end of the text.
+enum class SymbolKind : std::uint8_t { None, Exit, Break, Enter, Non, LastCharacter, PastEnd };
 
 // The symbol found at a position; small enough to come back in registers.
 struct Found {
@@ -131,18 +133,15 @@ struct SymbolEngine::Lists {
 
 namespace {
 
-// One open level of a resolution. Its text runs from byte `start` of the resolution's text to
-// the end.
+// One open level of a resolution. Positions are byte offsets in the resolution's whole text;
+// characters are counted only where a count leaves the resolution (SymbolReaded).
 struct Level {
     std::int32_t exitIndex = -1;  // -1 for the top level
     ExitTest exit;                // how its exit symbol is tested; never matches at the top
-    std::int32_t j = 1;           // scan position in characters, 1-based in the level's text
-    std::int32_t pendingJ = 1;    // where the pending operand text begins
-    std::size_t at = 0;           // the scan position as a byte offset in the whole text
-    std::size_t pendingAt = 0;
-    std::size_t base = 0;  // its slot 0 in the resolution's flat stack of tokens
+    std::size_t at = 0;           // the scan position
+    std::size_t pendingAt = 0;    // where the pending operand text begins
+    std::size_t base = 0;         // its slot 0 in the resolution's flat stack of tokens
     std::size_t count = 0;
-    std::size_t start = 0;
     Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
     Value result;
 };
@@ -157,6 +156,14 @@ struct Workspace {
     std::size_t open = 0;
     std::size_t made = 0;                                        // levels.size(), kept as a count
     std::vector<Value> slots = std::vector<Value>(kTokenSlots);  // grows only at a push
+};
+
+// Where the scan of a level stopped.
+enum class Stop {
+    Pushed,           // at an enter symbol: a nested level was opened
+    AtExit,           // after the level's exit symbol
+    AtLastCharacter,  // at the last character of the top-level text, stored with the operand
+    PastEnd,          // past the end of the top-level text
 };
 
 }  // namespace
@@ -234,14 +241,18 @@ private:
         return &level == bottom ? *topParent_ : (&level - 1)->parentHolder;
     }
     void StoreOperand(Level& level, std::string_view operand);
+    // Raises the level's Finalize with IsError, set to false, as its ReportError.
     void Complete(Level& level, bool& IsError);
+
+    // The scanner.
+    Found NextSymbol(Level& level);
     Found FindSymbol(const Level& level) const;
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
     void SkipPlainCharacters(Level& level) const;
-    enum class Step { Pushed, Completed };
-    Step ScanUntilEvent(Level& level, bool& IsError);
-    struct Consumed;
-    Step Finish(Level& level, Consumed consumed, bool& IsError);
+    // The level logic.
+    Stop ScanUntilEvent(Level& level);
+    void Consume(Level& level, const Found& found);
+    std::int32_t CharactersRead(Stop stop, std::size_t end) const;
 
     State& state_;
     const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
@@ -250,21 +261,7 @@ private:
     Workspace* work_ = nullptr;
     Value* topParent_ = nullptr;
     bool spareSlotsEmpty_ = false;  // the owner's answer, asked once per resolution
-    // How far the level that completed last read: in characters (its SymbolReaded) and, for
-    // a nested level, in bytes, so that the enclosing level resumes right after the node.
-    struct Consumed {
-        std::int32_t characters = 0;
-        std::size_t bytes = 0;
-    } consumed_;
 };
-
-// Completes `level`, which read `consumed`.
-SymbolEngine::Resolution::Step SymbolEngine::Resolution::Finish(Level& level, Consumed consumed,
-                                                                bool& IsError) {
-    consumed_ = consumed;
-    Complete(level, IsError);
-    return Step::Completed;
-}
 
 SymbolEngine::SymbolEngine(SymbolEngineEvents* owner)
     : owner_(owner), state_(std::make_unique<State>()) {}
@@ -360,8 +357,6 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     level.exitIndex = exitIndex;
     level.exit = exitIndex == -1 ? ExitTest{} : lists_.exits[static_cast<std::size_t>(exitIndex)];
     level.count = 0;
-    level.start = start;
-    level.j = level.pendingJ = 1;
     level.at = level.pendingAt = start;
     ++work_->open;
     ++state_.openLevels;
@@ -373,8 +368,8 @@ void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view opera
     if (owner_) owner_->EnumSymbols(slot, Parent(level));
 }
 
-// Hands the level's tokens, in place in its list, to the owner; the list is all Empty again
-// however the event ends.
+// Hands the level's tokens, in place in its window, to the owner; the window is all Empty
+// again however the event ends.
 void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
     IsError = false;
     const std::size_t count = level.count;
@@ -445,66 +440,87 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
 inline void SymbolEngine::Resolution::SkipPlainCharacters(Level& level) const {
     if (!lists_.allSet) return;
     const StopTable& stop = lists_.stops[level.exit.stops];
-    const std::size_t from = level.at;
-    std::size_t at = from;
+    std::size_t at = level.at;
     while (at + 1 < text_.size() && !stop[static_cast<unsigned char>(text_[at])]) ++at;
     level.at = at;
-    level.j += static_cast<std::int32_t>(at - from);  // one character a byte, below the length
 }
 
-// Scans `level` from its position until it opens a node (a level was pushed) or completes
-// (its Finalize was raised and it was taken off the stack, with its SymbolReaded in
-// consumed_). Characters where no symbol stands collect into the pending operand text.
-SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(Level& level,
-                                                                        bool& IsError) {
+// Scanner: {plain character} (symbol | end of text). From the level's position, passes over
+// the characters where no symbol stands, which join the pending operand text, and returns the
+// first symbol found, at level.at, or where the level's text ends: kind LastCharacter at the
+// top level's last character, PastEnd past its end. A nested level that reaches the end of its
+// text without its exit symbol fails.
+inline Found SymbolEngine::Resolution::NextSymbol(Level& level) {
     for (;;) {
         SkipPlainCharacters(level);
         const Found found = FindSymbol(level);
-        const bool hasPending = level.pendingJ < level.j;
+        if (found.kind != SymbolKind::None) return found;
+        const std::size_t bytes = CharBytes(text_, level.at);
+        if (level.exitIndex != -1 && level.at + bytes >= text_.size()) throw LevelFault();
+        if (bytes == 0) return {SymbolKind::PastEnd};
+        if (level.at + bytes == text_.size()) return {SymbolKind::LastCharacter};
+        level.at += bytes;
+    }
+}
+
+// Moves the level's position past the symbol found there; nothing is pending after it.
+inline void SymbolEngine::Resolution::Consume(Level& level, const Found& found) {
+    level.at += found.bytes;
+    level.pendingAt = level.at;
+}
+
+// Level: {operand text | break symbol | non-symbol} then an enter symbol, its exit symbol or the
+// end of its text. Stores the tokens and raises EnumSymbols for the operand texts until the
+// level opens a node or its text is done, and says which.
+Stop SymbolEngine::Resolution::ScanUntilEvent(Level& level) {
+    for (;;) {
+        const Found found = NextSymbol(level);
+        const bool hasPending = level.pendingAt < level.at;
         const std::string_view pending(text_.data() + level.pendingAt, level.at - level.pendingAt);
-        if (found.kind == SymbolKind::Exit) {
-            if (hasPending) StoreOperand(level, pending);
-            return Finish(level,
-                          {level.j + (found.length - 1), level.at - level.start + found.bytes},
-                          IsError);
-        }
-        if (found.kind != SymbolKind::None) {
-            if (hasPending) {
-                if (found.kind == SymbolKind::Enter) {
-                    Store(level, Value::FromText(pending));  // it becomes the parent
-                } else {
-                    StoreOperand(level, pending);
-                }
-            }
-            if (found.kind == SymbolKind::Break) {
+        switch (found.kind) {
+            case SymbolKind::Break:
+                if (hasPending) StoreOperand(level, pending);
                 Store(level, lists_.breakTokens[static_cast<std::size_t>(found.index)]);
-            }
-            level.j = Advance(level.j, found.length);
-            level.at += found.bytes;
-            level.pendingJ = level.j;
-            level.pendingAt = level.at;
-            if (found.kind == SymbolKind::Enter) {
+                Consume(level, found);
+                continue;
+            case SymbolKind::Non:
+                if (hasPending) StoreOperand(level, pending);
+                Consume(level, found);
+                continue;
+            case SymbolKind::Enter:
+                if (hasPending) Store(level, Value::FromText(pending));  // it becomes the parent
+                Consume(level, found);
                 if (level.count > 0) level.parentHolder = Slots(level)[level.count - 1];
                 Push(found.index, level.at);
-                return Step::Pushed;
-            }
-            continue;
+                return Stop::Pushed;
+            case SymbolKind::Exit:
+                if (hasPending) StoreOperand(level, pending);
+                Consume(level, found);
+                return Stop::AtExit;
+            case SymbolKind::LastCharacter:
+                StoreOperand(level, text_.substr(level.pendingAt));
+                return Stop::AtLastCharacter;
+            default:
+                return Stop::PastEnd;
         }
-        // No symbol here. The last character, or past the end of the text.
-        const std::size_t bytes = CharBytes(text_, level.at);
-        if (level.exitIndex != -1 && level.at + bytes >= text_.size()) {
-            throw LevelFault();  // the node's text ends without its exit symbol
-        }
-        if (bytes > 0 && level.at + bytes == text_.size()) {  // the last character
-            StoreOperand(level, text_.substr(level.pendingAt));
-            return Finish(level, {level.j, 0}, IsError);
-        }
-        level.j = Advance(level.j, 1);
-        if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
-            return Finish(level, {level.j, 0}, IsError);
-        }
-        level.at += bytes;  // the character joins the pending text
     }
+}
+
+// SymbolReaded of the bottom level, whose scan stopped at byte `end` of the text: the
+// characters up to and including its exit symbol, or the 1-based position where the top level
+// completed, one past the last character's after a symbol that ends the text. Only a text of
+// nearly 2^31 characters can pass the largest count, which fails the resolution.
+std::int32_t SymbolEngine::Resolution::CharactersRead(Stop stop, std::size_t end) const {
+    // Characters are counted only when a byte above 0x7F was read: one pass that the compiler
+    // turns into vector instructions, cheaper than keeping a flag up to date at every symbol
+    // and every character.
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < end; ++k) any |= static_cast<unsigned char>(text_[k]);
+    const std::int32_t before = (any & 0x80) != 0 ? Length(text_.substr(0, end))
+                                                  : static_cast<std::int32_t>(end);  // < 2^31
+    if (stop == Stop::AtExit) return before;
+    if (stop == Stop::AtLastCharacter) return Advance(before, 1);
+    return Advance(Advance(before, 1), 1);  // the scan stepped past the end of the text
 }
 
 Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
@@ -512,18 +528,21 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
     topParent_ = &ParentSymbol;
     Level* level = &Push(ExitNodeIndex, 0);
     for (;;) {
-        if (ScanUntilEvent(*level, IsError) == Step::Pushed) {
+        const Stop stop = ScanUntilEvent(*level);
+        if (stop == Stop::Pushed) {
             level = &work_->levels[work_->open - 1];
             continue;
         }
-        // The level completed.
         Level& done = *level;
         if (work_->open == 1) {
-            SymbolReaded = consumed_.characters;
+            const std::int32_t readed = CharactersRead(stop, done.at);
+            Complete(done, IsError);
+            SymbolReaded = readed;
             Value result = std::move(done.result);
             Pop();
             return result;
         }
+        Complete(done, IsError);
         // Back in the enclosing level: the node's result follows the token in front of the
         // node, which gets back what the nested level's owner left in ParentSymbol.
         level = &done - 1;
@@ -531,11 +550,8 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
         if (IsError) return Value();  // the owner reported an error: the resolution stops
         if (level->count > 0) Slots(*level)[level->count - 1] = level->parentHolder;
         if (!done.result.IsEmpty()) Store(*level, std::move(done.result));
+        level->at = level->pendingAt = done.at;
         Pop();
-        level->j = Advance(level->j, consumed_.characters);
-        level->at += consumed_.bytes;
-        level->pendingJ = level->j;
-        level->pendingAt = level->at;
     }
 }
 
