@@ -57,6 +57,10 @@ public:
 // resolution whose scan position or count would pass 2^31 - 1 (a text of 2^31 - 1 characters
 // that ends with a symbol). An exception thrown by an event handler fails the level that
 // raised the event. Lists set from inside an event apply from the next resolution.
+//
+// An instance is used by one thread at a time; separate instances are independent of each
+// other. An engine is neither copied nor moved: its owner's events reach the owner it was made
+// with.
 class SymbolEngine {
 public:
     explicit SymbolEngine(SymbolEngineEvents* owner = nullptr);

@@ -99,7 +99,7 @@ void Classify(const Value& token, std::int32_t r, Program& p) {
 // operand after it, checks that no two numbers stand side by side, and that every operand is
 // a number. An Empty token, which the engine never stores, counts as 0. Items are written at
 // or below the one being read, so the program is rewritten in place.
-void FoldSigns(const TokenList& t, std::int32_t count, Program& p) {
+void FoldSigns(ConstTokenList t, std::int32_t count, Program& p) {
     for (std::int32_t r = 0; r < count; ++r) Classify(t[static_cast<std::size_t>(r)], r, p);
     double sign = 1.0;
     std::int32_t w = 0;
@@ -223,7 +223,7 @@ double Total(Program& p) {
 }
 
 // The passes over a whole program.
-double EvaluateProgram(const TokenList& t, std::int32_t count) {
+double EvaluateProgram(ConstTokenList t, std::int32_t count) {
     Program p;
     FoldSigns(t, count, p);
     if (p.powers)
@@ -242,8 +242,9 @@ double EvaluateProgram(const TokenList& t, std::int32_t count) {
 
 }  // namespace
 
-Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError) {
-    const TokenList& t = SymbolReferences;
+Value detail::EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t TotalCount,
+                             bool& ReportError) {
+    const ConstTokenList t = SymbolReferences;
     try {
         if (TotalCount > kCapacity) throw ValueFault();
         const double total = EvaluateProgram(t, TotalCount);

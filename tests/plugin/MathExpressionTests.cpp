@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -230,6 +231,30 @@ TEST(MathPlugin, EvaluationsInARowAreIndependent) {
     for (const auto& [expression, shown] : runs) {
         EXPECT_EQ(Shown(plugin, expression), shown) << expression;
     }
+}
+
+// A plug-in's engine reports to the plug-in it belongs to, wherever the plug-ins have moved.
+TEST(MathPlugin, MovedPluginsEvaluate) {
+    const std::string worked = "2*12-(-19*4*sqr(32-12))";
+    std::vector<MathPlugin> plugins;
+    for (int k = 0; k < 17; ++k) {
+        plugins.emplace_back();  // each growth moves the plug-ins made before
+        EXPECT_EQ(Shown(plugins.front(), worked), "363.8823325799681");
+    }
+    for (MathPlugin& plugin : plugins) EXPECT_EQ(Shown(plugin, "sqr(16)+(1)"), "5");
+    MathPlugin taken = std::move(plugins.back());
+    plugins.pop_back();
+    EXPECT_EQ(Shown(taken, worked), "363.8823325799681");
+    plugins.erase(plugins.begin());  // moves every other one down by one
+    for (MathPlugin& plugin : plugins) EXPECT_EQ(Shown(plugin, "abs(-2)*(3)"), "6");
+
+    std::optional<MathPlugin> held;
+    held = MathPlugin();
+    EXPECT_EQ(Shown(*held, worked), "363.8823325799681");
+    held = std::move(taken);
+    EXPECT_EQ(Shown(*held, "sgn(-4)*(2)"), "-2");
+    EXPECT_EQ(Shown(taken, "(1)+sqr(4)"), "3");  // the one moved from still evaluates
+    held.reset();
 }
 
 TEST(MathPlugin, KeepsNoStateBetweenEvaluations) {
