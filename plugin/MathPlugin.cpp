@@ -19,26 +19,7 @@ namespace {
 std::int32_t FunctionNamed(const Value& parent) {
     if (parent.kind() != Value::Kind::Text) return -1;
     const std::int32_t index = SymbolIndexOf(parent.text());
-    return index >= kSqr && index <= kSgn ? index : -1;
-}
-
-double ApplyFunction(std::int32_t function, double x) {
-    switch (function) {
-        case kSqr:
-            return Sqr(x);
-        case kTan:
-            return Tan(x);
-        case kAtn:
-            return Atn(x);
-        case kSin:
-            return Sin(x);
-        case kCos:
-            return Cos(x);
-        case kExp:
-            return Exp(x);
-        default:
-            return Log(x);
-    }
+    return index >= 0 && Entry(index).role == Role::Function ? index : -1;
 }
 
 }  // namespace
@@ -80,11 +61,6 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError) {
             return;
         }
         const std::int32_t function = FunctionNamed(ParentSymbol);
-        if (function >= kSqr && function <= kLog) {
-            const double x = ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError));
-            ParentSymbol = Value(ApplyFunction(function, x));
-            return;
-        }
         if (function == kAbs) {
             // ABS goes through text: ToText and back. ToText writes digits that read back to
             // the same Double, so the step changes no value; it is kept so that ABS gives
@@ -93,9 +69,9 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError) {
             ParentSymbol = Value(ToNumber(Value(ToText(Abs(value)))));
             return;
         }
-        if (function == kSgn) {
+        if (function >= 0) {
             const double x = ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError));
-            ParentSymbol = Value(Sgn(x));
+            ParentSymbol = Value(Entry(function).function(x));
             return;
         }
         if (NotEqualEmpty(ParentSymbol) && IsNumeric(ParentSymbol)) {
