@@ -364,7 +364,16 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
 }
 
 void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view operand) {
-    Value& slot = Store(level, Value::FromText(operand));
+    if (level.count >= kTokenSlots) throw LevelFault();
+    Value& slot = Slots(level)[level.count++];
+    // A short operand with 16 bytes of the text from its start is copied as one block: about
+    // 40 instructions less than building a Value and moving it into the slot.
+    const auto offset = static_cast<std::size_t>(operand.data() - text_.data());
+    if (operand.size() <= Value::kShortText && text_.size() - offset >= Value::kShortText) {
+        slot.AssignShortText(operand.data(), static_cast<std::uint32_t>(operand.size()));
+    } else {
+        slot = Value::FromText(operand);
+    }
     if (owner_) owner_->EnumSymbols(slot, Parent(level));
 }
 
