@@ -189,13 +189,15 @@ public:
             pool.push_back(std::make_unique<Workspace>());
         }
         work_ = pool[static_cast<std::size_t>(state_.openResolutions)].get();
+        levels_ = work_->levels.data();
+        slots_ = work_->slots.data();
         ++state_.openResolutions;  // last: from here on the destructor undoes it
     }
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
     ~Resolution() {
         for (std::size_t k = work_->open; k > 0; --k) {
-            const Level& level = work_->levels[k - 1];
+            const Level& level = levels_[k - 1];
             Clear(Slots(level), level.count);
         }
         while (work_->open > 0) Pop();
@@ -213,13 +215,13 @@ private:
     Level& Push(std::int32_t exitIndex, std::size_t start);
     // Closes the innermost level, leaving its storage Empty for reuse.
     void Pop() {
-        Level& level = work_->levels[--work_->open];
+        Level& level = levels_[--work_->open];
         --state_.openLevels;
         if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
         if (!level.result.IsEmpty()) level.result = Value();
     }
     // The level's slot 0; valid until the next push, which may move the flat stack.
-    Value* Slots(const Level& level) const { return work_->slots.data() + level.base; }
+    Value* Slots(const Level& level) const { return slots_ + level.base; }
     // Appends a token to the innermost level.
     template <typename Token>
     Value& Store(Level& level, Token&& token) {
@@ -237,8 +239,7 @@ private:
     // The ParentSymbol of `level`'s events: the caller's at the bottom of the stack, otherwise
     // the enclosing level's parent holder.
     Value& Parent(Level& level) {
-        Level* const bottom = work_->levels.data();
-        return &level == bottom ? *topParent_ : (&level - 1)->parentHolder;
+        return &level == levels_ ? *topParent_ : (&level - 1)->parentHolder;
     }
     void StoreOperand(Level& level, std::string_view operand);
     // Raises the level's Finalize with IsError, set to false, as its ReportError.
@@ -259,6 +260,11 @@ private:
     std::string_view text_;
     SymbolEngineEvents* owner_;
     Workspace* work_ = nullptr;
+    // The work space's level stack and token slots, kept at hand; a push that makes either
+    // grow updates them.
+    Level* levels_ = nullptr;
+    Value* slots_ = nullptr;
+    const bool allSet_ = lists_.allSet;
     Value* topParent_ = nullptr;
     bool spareSlotsEmpty_ = false;  // the owner's answer, asked once per resolution
 };
@@ -346,13 +352,16 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     if (work_->open == work_->made) {
         work_->levels.emplace_back();
         ++work_->made;
+        levels_ = work_->levels.data();
     }
     const std::size_t depth = work_->open;
-    const std::size_t base =
-        depth == 0 ? 0 : work_->levels[depth - 1].base + work_->levels[depth - 1].count;
+    const std::size_t base = depth == 0 ? 0 : levels_[depth - 1].base + levels_[depth - 1].count;
     // The new level's window of 512 slots must lie inside the stack; what it adds is Empty.
-    if (work_->slots.size() < base + kTokenSlots) work_->slots.resize(base + kTokenSlots);
-    Level& level = work_->levels[depth];
+    if (work_->slots.size() < base + kTokenSlots) {
+        work_->slots.resize(base + kTokenSlots);
+        slots_ = work_->slots.data();
+    }
+    Level& level = levels_[depth];
     level.base = base;
     level.exitIndex = exitIndex;
     level.exit = exitIndex == -1 ? ExitTest{} : lists_.exits[static_cast<std::size_t>(exitIndex)];
@@ -427,7 +436,7 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
     }
     // Most positions hold a character that begins no symbol at all, and most of the others
     // one symbol of a single byte.
-    if (lists_.allSet) {
+    if (allSet_) {
         if (folded < 0 || !lists_.beginsSymbol[static_cast<std::size_t>(folded)]) return {};
         if (const Found& direct = lists_.direct[static_cast<std::size_t>(folded)];
             direct.index >= 0) {
@@ -447,7 +456,7 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
 // symbol, without testing the lists one by one; only once every kind can be tested. It stops
 // before the last character, where the end of the text decides.
 inline void SymbolEngine::Resolution::SkipPlainCharacters(Level& level) const {
-    if (!lists_.allSet) return;
+    if (!allSet_) return;
     const StopTable& stop = lists_.stops[level.exit.stops];
     std::size_t at = level.at;
     while (at + 1 < text_.size() && !stop[static_cast<unsigned char>(text_[at])]) ++at;
@@ -539,7 +548,7 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
     for (;;) {
         const Stop stop = ScanUntilEvent(*level);
         if (stop == Stop::Pushed) {
-            level = &work_->levels[work_->open - 1];
+            level = &levels_[work_->open - 1];
             continue;
         }
         Level& done = *level;
