@@ -233,6 +233,18 @@ TEST(MathPlugin, EvaluationsInARowAreIndependent) {
     }
 }
 
+// Zero results are +0, however the zero came about, with or without word operators.
+TEST(MathPlugin, NoResultIsNegativeZero) {
+    MathPlugin plugin;
+    for (const char* text : {"-0", "0*-1", "-0+-0", "-(0)", "(0*-1)", "-0*1-0", "-sqr(0)", "0/-5",
+                             "-0 AND 0", "(0*-1) OR 0", "-(-0)", "--0*-1"}) {
+        bool isError = true;
+        const Value value = plugin.MathExpression(text, isError);
+        ASSERT_FALSE(isError) << text;
+        EXPECT_FALSE(std::signbit(value.number())) << text;
+    }
+}
+
 // A plug-in's engine reports to the plug-in it belongs to, wherever the plug-ins have moved.
 TEST(MathPlugin, MovedPluginsEvaluate) {
     const std::string worked = "2*12-(-19*4*sqr(32-12))";
