@@ -1,11 +1,11 @@
 #include "bench/Peers.h"
 
+#include <fparser.hh>
 #include <matheval.h>
 #include <muParser.h>
 #include <muparserx/mpParser.h>
 
 #include <cmath>
-#include <fparser.hh>
 
 namespace tallyline::bench {
 
