@@ -10,7 +10,40 @@ std::string Join(const std::vector<std::string>& parts) {
     return text + ")";
 }
 
+// "(" part op part op ... ")" with `copies` copies of part.
+std::string Join(const std::string& part, int copies, char op = '+') {
+    std::string text = "(";
+    for (int k = 0; k < copies; ++k) {
+        if (k) text += op;
+        text += part;
+    }
+    return text + ")";
+}
+
+std::string Tree(const std::string& leaf, int a, int b, int c, char op = '+') {
+    return Join(Join(Join(leaf, a, op), b, op), c, op);
+}
+
+// `levels` levels, each holding `terms` terms of its own and the next level.
+std::string WideDeep(int terms, int levels) {
+    std::string open = "(";
+    for (int k = 0; k < terms; ++k) open += "1+";
+    std::string text;
+    for (int k = 0; k < levels; ++k) text += open;
+    return text + "1" + std::string(static_cast<std::size_t>(levels), ')');
+}
+
 }  // namespace
+
+std::vector<Shape> Shapes() {
+    return {
+        {"flat 1 MB", Tree("1", 250, 250, 4), 250 * 250 * 4},
+        {"tree (1)", Tree("(1)", 250, 250, 4), 250 * 250 * 4},
+        {"tree sqr(1)", Tree("sqr(1)", 250, 250, 2), 250 * 250 * 2},
+        {"tree (2*3)-", Tree("(2*3)", 200, 200, 4, '-'), 200 * 200 * 4},
+        {"wide deep", WideDeep(200, 900), 200 * 900 + 1},
+    };
+}
 
 std::string Sum(int terms) {
     std::vector<std::string> level;

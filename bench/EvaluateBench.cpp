@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
                                          peerTexts[{peer.name, e.name}]);
         }
     }
+    const std::vector<tallyline::bench::Shape> shapes = tallyline::bench::Shapes();
+    for (const auto& shape : shapes) {
+        benchmark::RegisterBenchmark(("Tallyline/" + shape.name).c_str(), Tallyline, shape.text);
+    }
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -144,6 +148,14 @@ int main(int argc, char** argv) {
         std::printf("%-16s %12.2f %12.2f\n", peer.name.c_str(),
                     slope(peer.name, "sum 1000", "sum 10000", 9000),
                     slope(peer.name, "nested 100", "nested 1000", 900));
+    }
+    // Tree shapes: the cost of a term against that of a term of the flat sum.
+    std::printf("\n%-16s %9s %9s %10s %12s\n", "shape", "bytes", "terms", "ms", "per term/flat");
+    const double flat = ns("Tallyline", shapes.front().name) / shapes.front().terms;
+    for (const auto& shape : shapes) {
+        const double ours = ns("Tallyline", shape.name);
+        std::printf("%-16s %9zu %9d %10.2f %12.2f\n", shape.name.c_str(), shape.text.size(),
+                    shape.terms, ours / 1e6, flat > 0 ? ours / shape.terms / flat : 0.0);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/SymbolEngine.h"
 
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -12,13 +13,15 @@ namespace tallyline {
 namespace {
 
 constexpr std::int32_t kMaxNestedLevels = 1000;
-constexpr std::size_t kTokenSlots = std::tuple_size_v<TokenList>;
+constexpr std::size_t kTokenSlots = TokenList::extent;
 
 // A failure of a level's own work: a kind never set, an exit pair that does not exist, a
 // store beyond the last slot, nesting past the bound. The resolution traps it.
 struct LevelFault {};
 
-enum class SymbolKind : std::uint8_t { None, Exit, Break, Enter, Non };
+// What the scanner finds: a symbol of one of the four kinds, nothing at a position, or, at the
+// top level, the last character or the end of the text.
+enum class SymbolKind : std::uint8_t { None, Exit, Break, Enter, Non, LastCharacter, PastEnd };
 
 // The symbol found at a position; small enough to come back in registers.
 struct Found {
@@ -130,34 +133,37 @@ struct SymbolEngine::Lists {
 
 namespace {
 
-// One open level of a resolution. Its text runs from byte `start` of the resolution's text to
-// the end.
+// One open level of a resolution. Positions are byte offsets in the resolution's whole text;
+// characters are counted only where a count leaves the resolution (SymbolReaded).
 struct Level {
     std::int32_t exitIndex = -1;  // -1 for the top level
     ExitTest exit;                // how its exit symbol is tested; never matches at the top
-    std::int32_t j = 1;           // scan position in characters, 1-based in the level's text
-    std::int32_t pendingJ = 1;    // where the pending operand text begins
-    std::size_t at = 0;           // the scan position as a byte offset in the whole text
-    std::size_t pendingAt = 0;
-    TokenList* list = nullptr;  // where its tokens are, in slots 0 .. count
+    std::size_t at = 0;           // the scan position
+    std::size_t pendingAt = 0;    // where the pending operand text begins
+    std::size_t base = 0;         // its slot 0 in the resolution's flat stack of tokens
     std::size_t count = 0;
-    std::size_t spilledAt = 0;  // where they wait while a level two deeper is open
-    std::size_t start = 0;
     Value parentHolder;  // ParentSymbol of this level's nodes, kept from node to node
     Value result;
 };
 
 // The storage of one open resolution, kept from one resolution to the next so that the steady
-// state allocates nothing: the stack of open levels and two 512-slot lists. A level keeps its
-// tokens in place in the list of its depth's parity, ready for its Finalize, so that a level
-// and the one inside it never share a list. A level two deeper takes the list over: the
-// tokens wait in `spilled` until it has closed. Every slot that holds no token is Empty.
+// state allocates nothing: the stack of open levels and one flat stack of token slots. Each
+// level's list is the window of 512 slots that starts at its base, the enclosing level's base
+// plus its fill count, so a level's tokens stay where they were stored until its Finalize and
+// no level's tokens are ever moved for a nested one. Every slot that holds no token is Empty.
 struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;
-    std::size_t made = 0;  // levels.size(), kept as a count
-    std::array<TokenList, 2> lists;
-    std::vector<Value> spilled;
+    std::size_t made = 0;                                        // levels.size(), kept as a count
+    std::vector<Value> slots = std::vector<Value>(kTokenSlots);  // grows only at a push
+};
+
+// Where the scan of a level stopped.
+enum class Stop {
+    Pushed,           // at an enter symbol: a nested level was opened
+    AtExit,           // after the level's exit symbol
+    AtLastCharacter,  // at the last character of the top-level text, stored with the operand
+    PastEnd,          // past the end of the top-level text
 };
 
 }  // namespace
@@ -183,18 +189,18 @@ public:
             pool.push_back(std::make_unique<Workspace>());
         }
         work_ = pool[static_cast<std::size_t>(state_.openResolutions)].get();
+        levels_ = work_->levels.data();
+        slots_ = work_->slots.data();
         ++state_.openResolutions;  // last: from here on the destructor undoes it
     }
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
     ~Resolution() {
-        // Only the two innermost levels have tokens in the lists; the others' are spilled.
-        for (std::size_t k = work_->open; k > 0 && k + 2 > work_->open; --k) {
-            const Level& level = work_->levels[k - 1];
-            Clear(*level.list, level.count);
+        for (std::size_t k = work_->open; k > 0; --k) {
+            const Level& level = levels_[k - 1];
+            Clear(Slots(level), level.count);
         }
         while (work_->open > 0) Pop();
-        work_->spilled.clear();
         --state_.openResolutions;
         if (state_.openLevels == 0) state_.retired.clear();
     }
@@ -209,65 +215,59 @@ private:
     Level& Push(std::int32_t exitIndex, std::size_t start);
     // Closes the innermost level, leaving its storage Empty for reuse.
     void Pop() {
-        Level& level = work_->levels[--work_->open];
+        Level& level = levels_[--work_->open];
         --state_.openLevels;
         if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
         if (!level.result.IsEmpty()) level.result = Value();
     }
+    // The level's slot 0; valid until the next push, which may move the flat stack.
+    Value* Slots(const Level& level) const { return slots_ + level.base; }
     // Appends a token to the innermost level.
     template <typename Token>
     Value& Store(Level& level, Token&& token) {
         if (level.count >= kTokenSlots) throw LevelFault();
-        Value& slot = (*level.list)[level.count++];
+        Value& slot = Slots(level)[level.count++];
         slot = std::forward<Token>(token);
         return slot;
     }
-    // Empties slots 0 .. end of a list.
-    static void Clear(TokenList& list, std::size_t end) {
+    // Empties slots first[0 .. end).
+    static void Clear(Value* first, std::size_t end) {
         for (std::size_t s = 0; s < end; ++s) {
-            if (!list[s].IsEmpty()) list[s] = Value();
+            if (!first[s].IsEmpty()) first[s] = Value();
         }
     }
-    void Spill(Level& level);
-    void Restore(Level& level);
     // The ParentSymbol of `level`'s events: the caller's at the bottom of the stack, otherwise
     // the enclosing level's parent holder.
     Value& Parent(Level& level) {
-        Level* const bottom = work_->levels.data();
-        return &level == bottom ? *topParent_ : (&level - 1)->parentHolder;
+        return &level == levels_ ? *topParent_ : (&level - 1)->parentHolder;
     }
     void StoreOperand(Level& level, std::string_view operand);
+    // Raises the level's Finalize with IsError, set to false, as its ReportError.
     void Complete(Level& level, bool& IsError);
+
+    // The scanner.
+    Found NextSymbol(Level& level);
     Found FindSymbol(const Level& level) const;
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
     void SkipPlainCharacters(Level& level) const;
-    enum class Step { Pushed, Completed };
-    Step ScanUntilEvent(Level& level, bool& IsError);
-    struct Consumed;
-    Step Finish(Level& level, Consumed consumed, bool& IsError);
+    // The level logic.
+    Stop ScanUntilEvent(Level& level);
+    void Consume(Level& level, const Found& found);
+    std::int32_t CharactersRead(Stop stop, std::size_t end) const;
 
     State& state_;
     const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
     std::string_view text_;
     SymbolEngineEvents* owner_;
     Workspace* work_ = nullptr;
+    // The work space's level stack and token slots, kept at hand; a push that makes either
+    // grow updates them.
+    Level* levels_ = nullptr;
+    Value* slots_ = nullptr;
+    const bool allSet_ = lists_.allSet;
     Value* topParent_ = nullptr;
     bool spareSlotsEmpty_ = false;  // the owner's answer, asked once per resolution
-    // How far the level that completed last read: in characters (its SymbolReaded) and, for
-    // a nested level, in bytes, so that the enclosing level resumes right after the node.
-    struct Consumed {
-        std::int32_t characters = 0;
-        std::size_t bytes = 0;
-    } consumed_;
 };
-
-// Completes `level`, which read `consumed`.
-SymbolEngine::Resolution::Step SymbolEngine::Resolution::Finish(Level& level, Consumed consumed,
-                                                                bool& IsError) {
-    consumed_ = consumed;
-    Complete(level, IsError);
-    return Step::Completed;
-}
 
 SymbolEngine::SymbolEngine(SymbolEngineEvents* owner)
     : owner_(owner), state_(std::make_unique<State>()) {}
@@ -352,59 +352,54 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     if (work_->open == work_->made) {
         work_->levels.emplace_back();
         ++work_->made;
+        levels_ = work_->levels.data();
     }
     const std::size_t depth = work_->open;
-    if (depth >= 2 && work_->levels[depth - 2].count > 0) Spill(work_->levels[depth - 2]);
-    Level& level = work_->levels[depth];
-    level.list = &work_->lists[depth % 2];
+    const std::size_t base = depth == 0 ? 0 : levels_[depth - 1].base + levels_[depth - 1].count;
+    // The new level's window of 512 slots must lie inside the stack; what it adds is Empty.
+    if (work_->slots.size() < base + kTokenSlots) {
+        work_->slots.resize(base + kTokenSlots);
+        slots_ = work_->slots.data();
+    }
+    Level& level = levels_[depth];
+    level.base = base;
     level.exitIndex = exitIndex;
     level.exit = exitIndex == -1 ? ExitTest{} : lists_.exits[static_cast<std::size_t>(exitIndex)];
     level.count = 0;
-    level.start = start;
-    level.j = level.pendingJ = 1;
     level.at = level.pendingAt = start;
     ++work_->open;
     ++state_.openLevels;
     return level;
 }
 
-// Moves the tokens of `level`, which has some, out of its list for a level two deeper, which
-// takes the list over.
-void SymbolEngine::Resolution::Spill(Level& level) {
-    std::vector<Value>& spilled = work_->spilled;
-    level.spilledAt = spilled.size();
-    Value* const first = level.list->data();
-    spilled.insert(spilled.end(), std::make_move_iterator(first),
-                   std::make_move_iterator(first + level.count));
-}
-
-// Moves the tokens of `level`, which has some, back into its list once the level two deeper
-// has closed.
-void SymbolEngine::Resolution::Restore(Level& level) {
-    std::vector<Value>& spilled = work_->spilled;
-    std::move(spilled.begin() + static_cast<std::ptrdiff_t>(level.spilledAt), spilled.end(),
-              level.list->begin());
-    spilled.resize(level.spilledAt);
-}
-
 void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view operand) {
-    Value& slot = Store(level, Value::FromText(operand));
+    if (level.count >= kTokenSlots) throw LevelFault();
+    Value& slot = Slots(level)[level.count++];
+    // A short operand with 16 bytes of the text from its start is copied as one block: about
+    // 40 instructions less than building a Value and moving it into the slot.
+    const auto offset = static_cast<std::size_t>(operand.data() - text_.data());
+    if (operand.size() <= Value::kShortText && text_.size() - offset >= Value::kShortText) {
+        slot.AssignShortText(operand.data(), static_cast<std::uint32_t>(operand.size()));
+    } else {
+        slot = Value::FromText(operand);
+    }
     if (owner_) owner_->EnumSymbols(slot, Parent(level));
 }
 
-// Hands the level's tokens, in place in its list, to the owner; the list is all Empty again
-// however the event ends.
-void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
+// Hands the level's tokens, in place in its window, to the owner; the window is all Empty
+// again however the event ends. Inline into the resolver's loop: 6 instructions a level less.
+[[gnu::always_inline]] inline void SymbolEngine::Resolution::Complete(Level& level, bool& IsError) {
     IsError = false;
     const std::size_t count = level.count;
     level.count = 0;  // the sweep takes them
+    TokenList list(Slots(level), kTokenSlots);
     struct Sweep {
-        TokenList& list;
+        Value* first;
         std::size_t end;
-        ~Sweep() { Clear(list, end); }
-    } sweep{*level.list, owner_ && !spareSlotsEmpty_ ? kTokenSlots : count};
+        ~Sweep() { Clear(first, end); }
+    } sweep{list.data(), owner_ && !spareSlotsEmpty_ ? kTokenSlots : count};
     if (owner_) {
-        owner_->Finalize(*level.list, static_cast<std::int32_t>(count), level.result, IsError,
+        owner_->Finalize(list, static_cast<std::int32_t>(count), level.result, IsError,
                          Parent(level));
     }
 }
@@ -441,7 +436,7 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
     }
     // Most positions hold a character that begins no symbol at all, and most of the others
     // one symbol of a single byte.
-    if (lists_.allSet) {
+    if (allSet_) {
         if (folded < 0 || !lists_.beginsSymbol[static_cast<std::size_t>(folded)]) return {};
         if (const Found& direct = lists_.direct[static_cast<std::size_t>(folded)];
             direct.index >= 0) {
@@ -461,68 +456,89 @@ inline Found SymbolEngine::Resolution::FindSymbol(const Level& level) const {
 // symbol, without testing the lists one by one; only once every kind can be tested. It stops
 // before the last character, where the end of the text decides.
 inline void SymbolEngine::Resolution::SkipPlainCharacters(Level& level) const {
-    if (!lists_.allSet) return;
+    if (!allSet_) return;
     const StopTable& stop = lists_.stops[level.exit.stops];
-    const std::size_t from = level.at;
-    std::size_t at = from;
+    std::size_t at = level.at;
     while (at + 1 < text_.size() && !stop[static_cast<unsigned char>(text_[at])]) ++at;
     level.at = at;
-    level.j += static_cast<std::int32_t>(at - from);  // one character a byte, below the length
 }
 
-// Scans `level` from its position until it opens a node (a level was pushed) or completes
-// (its Finalize was raised and it was taken off the stack, with its SymbolReaded in
-// consumed_). Characters where no symbol stands collect into the pending operand text.
-SymbolEngine::Resolution::Step SymbolEngine::Resolution::ScanUntilEvent(Level& level,
-                                                                        bool& IsError) {
+// Scanner: {plain character} (symbol | end of text). From the level's position, passes over
+// the characters where no symbol stands, which join the pending operand text, and returns the
+// first symbol found, at level.at, or where the level's text ends: kind LastCharacter at the
+// top level's last character, PastEnd past its end. A nested level that reaches the end of its
+// text without its exit symbol fails.
+inline Found SymbolEngine::Resolution::NextSymbol(Level& level) {
     for (;;) {
         SkipPlainCharacters(level);
         const Found found = FindSymbol(level);
-        const bool hasPending = level.pendingJ < level.j;
-        const std::string_view pending(text_.data() + level.pendingAt, level.at - level.pendingAt);
-        if (found.kind == SymbolKind::Exit) {
-            if (hasPending) StoreOperand(level, pending);
-            return Finish(level,
-                          {level.j + (found.length - 1), level.at - level.start + found.bytes},
-                          IsError);
-        }
-        if (found.kind != SymbolKind::None) {
-            if (hasPending) {
-                if (found.kind == SymbolKind::Enter) {
-                    Store(level, Value::FromText(pending));  // it becomes the parent
-                } else {
-                    StoreOperand(level, pending);
-                }
-            }
-            if (found.kind == SymbolKind::Break) {
-                Store(level, lists_.breakTokens[static_cast<std::size_t>(found.index)]);
-            }
-            level.j = Advance(level.j, found.length);
-            level.at += found.bytes;
-            level.pendingJ = level.j;
-            level.pendingAt = level.at;
-            if (found.kind == SymbolKind::Enter) {
-                if (level.count > 0) level.parentHolder = (*level.list)[level.count - 1];
-                Push(found.index, level.at);
-                return Step::Pushed;
-            }
-            continue;
-        }
-        // No symbol here. The last character, or past the end of the text.
+        if (found.kind != SymbolKind::None) return found;
         const std::size_t bytes = CharBytes(text_, level.at);
-        if (level.exitIndex != -1 && level.at + bytes >= text_.size()) {
-            throw LevelFault();  // the node's text ends without its exit symbol
-        }
-        if (bytes > 0 && level.at + bytes == text_.size()) {  // the last character
-            StoreOperand(level, text_.substr(level.pendingAt));
-            return Finish(level, {level.j, 0}, IsError);
-        }
-        level.j = Advance(level.j, 1);
-        if (bytes == 0) {  // past the end: the text was empty or ended with a symbol
-            return Finish(level, {level.j, 0}, IsError);
-        }
-        level.at += bytes;  // the character joins the pending text
+        if (level.exitIndex != -1 && level.at + bytes >= text_.size()) throw LevelFault();
+        if (bytes == 0) return {SymbolKind::PastEnd};
+        if (level.at + bytes == text_.size()) return {SymbolKind::LastCharacter};
+        level.at += bytes;
     }
+}
+
+// Moves the level's position past the symbol found there; nothing is pending after it.
+inline void SymbolEngine::Resolution::Consume(Level& level, const Found& found) {
+    level.at += found.bytes;
+    level.pendingAt = level.at;
+}
+
+// Level: {operand text | break symbol | non-symbol} then an enter symbol, its exit symbol or the
+// end of its text. Stores the tokens and raises EnumSymbols for the operand texts until the
+// level opens a node or its text is done, and says which.
+Stop SymbolEngine::Resolution::ScanUntilEvent(Level& level) {
+    for (;;) {
+        const Found found = NextSymbol(level);
+        const bool hasPending = level.pendingAt < level.at;
+        const std::string_view pending(text_.data() + level.pendingAt, level.at - level.pendingAt);
+        switch (found.kind) {
+            case SymbolKind::Break:
+                if (hasPending) StoreOperand(level, pending);
+                Store(level, lists_.breakTokens[static_cast<std::size_t>(found.index)]);
+                Consume(level, found);
+                continue;
+            case SymbolKind::Non:
+                if (hasPending) StoreOperand(level, pending);
+                Consume(level, found);
+                continue;
+            case SymbolKind::Enter:
+                if (hasPending) Store(level, Value::FromText(pending));  // it becomes the parent
+                Consume(level, found);
+                if (level.count > 0) level.parentHolder = Slots(level)[level.count - 1];
+                Push(found.index, level.at);
+                return Stop::Pushed;
+            case SymbolKind::Exit:
+                if (hasPending) StoreOperand(level, pending);
+                Consume(level, found);
+                return Stop::AtExit;
+            case SymbolKind::LastCharacter:
+                StoreOperand(level, text_.substr(level.pendingAt));
+                return Stop::AtLastCharacter;
+            default:
+                return Stop::PastEnd;
+        }
+    }
+}
+
+// SymbolReaded of the bottom level, whose scan stopped at byte `end` of the text: the
+// characters up to and including its exit symbol, or the 1-based position where the top level
+// completed, one past the last character's after a symbol that ends the text. Only a text of
+// nearly 2^31 characters can pass the largest count, which fails the resolution.
+std::int32_t SymbolEngine::Resolution::CharactersRead(Stop stop, std::size_t end) const {
+    // Characters are counted only when a byte above 0x7F was read: one pass that the compiler
+    // turns into vector instructions, cheaper than keeping a flag up to date at every symbol
+    // and every character.
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < end; ++k) any |= static_cast<unsigned char>(text_[k]);
+    const std::int32_t before = (any & 0x80) != 0 ? Length(text_.substr(0, end))
+                                                  : static_cast<std::int32_t>(end);  // < 2^31
+    if (stop == Stop::AtExit) return before;
+    if (stop == Stop::AtLastCharacter) return Advance(before, 1);
+    return Advance(Advance(before, 1), 1);  // the scan stepped past the end of the text
 }
 
 Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
@@ -530,32 +546,30 @@ Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
     topParent_ = &ParentSymbol;
     Level* level = &Push(ExitNodeIndex, 0);
     for (;;) {
-        if (ScanUntilEvent(*level, IsError) == Step::Pushed) {
-            level = &work_->levels[work_->open - 1];
+        const Stop stop = ScanUntilEvent(*level);
+        if (stop == Stop::Pushed) {
+            level = &levels_[work_->open - 1];
             continue;
         }
-        // The level completed.
         Level& done = *level;
         if (work_->open == 1) {
-            SymbolReaded = consumed_.characters;
+            const std::int32_t readed = CharactersRead(stop, done.at);
+            Complete(done, IsError);
+            SymbolReaded = readed;
             Value result = std::move(done.result);
             Pop();
             return result;
         }
+        Complete(done, IsError);
         // Back in the enclosing level: the node's result follows the token in front of the
         // node, which gets back what the nested level's owner left in ParentSymbol.
         level = &done - 1;
         if (level->count >= kTokenSlots) throw LevelFault();
         if (IsError) return Value();  // the owner reported an error: the resolution stops
-        if (level->count > 0) (*level->list)[level->count - 1] = level->parentHolder;
+        if (level->count > 0) Slots(*level)[level->count - 1] = level->parentHolder;
         if (!done.result.IsEmpty()) Store(*level, std::move(done.result));
+        level->at = level->pendingAt = done.at;
         Pop();
-        // The level that shares the closed level's list has its tokens back.
-        if (work_->open >= 2 && (level - 1)->count > 0) Restore(*(level - 1));
-        level->j = Advance(level->j, consumed_.characters);
-        level->at += consumed_.bytes;
-        level->pendingJ = level->j;
-        level->pendingAt = level->at;
     }
 }
 

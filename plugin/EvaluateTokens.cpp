@@ -18,12 +18,12 @@ namespace {
 // each a number or an infix operator, kept in two side arrays. Passes 2 to 6 rewrite that
 // program in place, each from item 0 up, and never look at a token or a text again. Every
 // failure throws ValueFault.
-constexpr std::int32_t kCapacity = static_cast<std::int32_t>(std::tuple_size_v<TokenList>);
+constexpr std::int32_t kCapacity = static_cast<std::int32_t>(TokenList::extent);
 constexpr std::int8_t kNumber = -1;  // the operator entry of an item that is a number
 
 struct Program {
     std::int32_t count = 0;
-    std::array<std::int8_t, kCapacity> op;  // a Symbol, or kNumber; set for items below count
+    std::array<std::int8_t, kCapacity> op;  // an infix Symbol, or kNumber; set below count
     std::array<double, kCapacity> number;   // set where op is kNumber
     int powers = 0;                         // how many operators passes 2, 3 and 5 will meet
     int products = 0;
@@ -42,16 +42,23 @@ struct Program {
         op[static_cast<std::size_t>(item)] = kNumber;
         number[static_cast<std::size_t>(item)] = x;
     }
+    void SetOperator(std::int32_t item, std::int32_t symbol) {
+        op[static_cast<std::size_t>(item)] = static_cast<std::int8_t>(symbol);
+    }
 };
 
-bool IsInfix(std::int32_t symbol) {
-    return (symbol >= kTimes && symbol <= kXor) || symbol == kEqv || symbol == kImp;
-}
-
-// What pass 1 reads a token as, in the operator entry of its item before the signs are folded:
-// a Symbol, kNumber (with its number), or one of these.
-constexpr std::int8_t kEmptyToken = -2;  // counts as 0 but is no number next to a number
-constexpr std::int8_t kNoNumber = -3;    // a Text that is neither a symbol nor numeric
+// What pass 1 reads one token as.
+struct Reading {
+    enum class Kind : std::uint8_t {
+        Number,      // a Double, an Int32 or a numeric Text
+        Symbol,      // a Text that is one of the 20 symbols
+        Empty,       // counts as 0 but is no number next to a number; the engine stores none
+        NotNumeric,  // any other Text
+    };
+    Kind kind = Kind::Empty;
+    std::int32_t symbol = -1;
+    double number = 0.0;
+};
 
 // Whether text may begin a number that names no symbol: no symbol begins with a digit or a
 // point (checked below), so such a text is tried as a number first.
@@ -65,62 +72,59 @@ static_assert([] {
     return true;
 }());
 
-// Item r becomes token r as it reads.
-void Classify(const Value& token, std::int32_t r, Program& p) {
-    auto& op = p.op[static_cast<std::size_t>(r)];
+Reading Read(const Value& token) {
+    using Kind = Reading::Kind;
     switch (token.kind()) {
         case Value::Kind::Double:
-            p.SetNumber(r, token.number());
-            return;
+            return {Kind::Number, -1, token.number()};
         case Value::Kind::Int32:
-            p.SetNumber(r, token.integer());
-            return;
+            return {Kind::Number, -1, static_cast<double>(token.integer())};
         case Value::Kind::Text: {
             const std::string_view text = token.text();
             const std::int32_t symbol = BeginsNumber(text) ? -1 : SymbolIndexOf(text);
-            if (symbol >= 0) {
-                op = static_cast<std::int8_t>(symbol);
-            } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
-                p.SetNumber(r, *plain);
-            } else if (const std::optional<double> number = ParseOtherNumber(text)) {
-                p.SetNumber(r, *number);
-            } else {
-                op = kNoNumber;
+            if (symbol >= 0) return {Kind::Symbol, symbol};
+            if (const std::optional<double> plain = ParsePlainDecimal(text)) {
+                return {Kind::Number, -1, *plain};
             }
-            return;
+            if (const std::optional<double> number = ParseOtherNumber(text)) {
+                return {Kind::Number, -1, *number};
+            }
+            return {Kind::NotNumeric};
         }
         case Value::Kind::Empty:
             break;
     }
-    op = kEmptyToken;
+    return {};
 }
 
-// Pass 1: {sign} operand | infix. Reads every token, then folds each "+" and "-" into the
-// operand after it, checks that no two numbers stand side by side, and that every operand is
-// a number. An Empty token, which the engine never stores, counts as 0. Items are written at
-// or below the one being read, so the program is rewritten in place.
-void FoldSigns(const TokenList& t, std::int32_t count, Program& p) {
-    for (std::int32_t r = 0; r < count; ++r) Classify(t[static_cast<std::size_t>(r)], r, p);
+// Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
+// that no two numbers stand side by side, that an infix operator stands neither first nor
+// last, and that every operand is a number. An Empty token counts as 0.
+void FoldSigns(ConstTokenList t, std::int32_t count, Program& p) {
+    using Kind = Reading::Kind;
     double sign = 1.0;
     std::int32_t w = 0;
+    bool afterNumber = false;  // whether the token before this one is a number
     for (std::int32_t r = 0; r < count; ++r) {
         const bool last = r == count - 1;
-        const std::int8_t code = p.op[static_cast<std::size_t>(r)];
-        if (code == kNumber && !last && p.IsNumber(r + 1)) throw ValueFault();
-        if (code == kPlus || code == kMinus) {
-            if (last) throw ValueFault();
-            if (code == kMinus) sign = -sign;
-            continue;
-        }
-        if (code >= 0 && IsInfix(code)) {
-            if (r == 0 || last) throw ValueFault();
-            ++(code == kPower ? p.powers
-                              : (code == kTimes || code == kDivide ? p.products : p.words));
-            p.op[static_cast<std::size_t>(w++)] = code;
+        const Reading token = Read(t[static_cast<std::size_t>(r)]);
+        const bool isNumber = token.kind == Kind::Number;
+        if (isNumber && afterNumber) throw ValueFault();
+        afterNumber = isNumber;
+        if (token.kind == Kind::Symbol) {
+            const Role role = Entry(token.symbol).role;
+            if (role == Role::Sign) {
+                if (last) throw ValueFault();
+                if (token.symbol == kMinus) sign = -sign;
+                continue;
+            }
+            // A function name without its bracket, or an infix operator at either end.
+            if (role == Role::Function || r == 0 || last) throw ValueFault();
+            ++(role == Role::Power ? p.powers : (role == Role::Product ? p.products : p.words));
+            p.SetOperator(w++, token.symbol);
         } else {
-            // A function name without its bracket, or any other Text that is no number, fails.
-            if (code >= 0 || code == kNoNumber) throw ValueFault();
-            p.SetNumber(w++, code == kNumber ? p.At(r) * sign : 0.0 * sign);
+            if (token.kind == Kind::NotNumeric) throw ValueFault();
+            p.SetNumber(w++, token.number * sign);  // 0 for Empty
         }
         sign = 1.0;
     }
@@ -162,22 +166,7 @@ double ApplyProduct(std::int8_t op, double left, double right) {
 
 // The word operators work on Int32s; their results, whole numbers, stay exact as Doubles.
 double ApplyWord(std::int8_t op, double left, double right) {
-    const Value l(left);
-    const Value r(right);
-    switch (op) {
-        case kAnd:
-            return And(l, r).integer();
-        case kOr:
-            return Or(l, r).integer();
-        case kMod:
-            return Mod(l, r).integer();
-        case kXor:
-            return Xor(l, r).integer();
-        case kEqv:
-            return Eqv(l, r).integer();
-        default:
-            return Imp(l, r).integer();
-    }
+    return Entry(op).word(Value(left), Value(right)).integer();
 }
 
 // Pass 4: sum {word sum}. Each run of adjacent numbers becomes its sum; an empty run (before,
@@ -223,27 +212,32 @@ double Total(Program& p) {
 }
 
 // The passes over a whole program.
-double EvaluateProgram(const TokenList& t, std::int32_t count) {
+double EvaluateProgram(ConstTokenList t, std::int32_t count) {
     Program p;
     FoldSigns(t, count, p);
     if (p.powers)
         ApplyInfix(
-            p, [](std::int8_t op) { return op == kPower; }, ApplyPower);
+            p, [](std::int8_t op) { return Entry(op).role == Role::Power; }, ApplyPower);
     if (p.products) {
         ApplyInfix(
-            p, [](std::int8_t op) { return op == kTimes || op == kDivide; }, ApplyProduct);
+            p, [](std::int8_t op) { return Entry(op).role == Role::Product; }, ApplyProduct);
     }
+    // Without word operators the program is one run, and adding it up in pass 6 gives what
+    // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
+    // it to 0 once more changes nothing. Skipping pass 4 saves about 55 instructions (3%) on
+    // the worked example.
+    if (p.words == 0) return Total(p);
     AddRuns(p);
-    if (p.words)
-        ApplyInfix(
-            p, [](std::int8_t) { return true; }, ApplyWord);
+    ApplyInfix(
+        p, [](std::int8_t) { return true; }, ApplyWord);
     return Total(p);
 }
 
 }  // namespace
 
-Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError) {
-    const TokenList& t = SymbolReferences;
+Value detail::EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t TotalCount,
+                             bool& ReportError) {
+    const ConstTokenList t = SymbolReferences;
     try {
         if (TotalCount > kCapacity) throw ValueFault();
         const double total = EvaluateProgram(t, TotalCount);

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "values/Operations.h"
 #include "values/Text.h"
+#include "values/Value.h"
 
 namespace tallyline::math {
 
-// The calculator's 20 break symbols. The indexes are fixed: the function branch of the
-// Finalize handler and the operator passes of the evaluator refer to the entries by them.
+// The calculator's 20 break symbols, by their index in the list that the engine is given.
 enum Symbol : std::int32_t {
     kPlus = 0,
     kMinus = 1,
@@ -33,10 +34,57 @@ enum Symbol : std::int32_t {
     kImp = 19,
 };
 
-inline constexpr std::array<std::string_view, 20> SymbolTable = {
-    "+",   "-",   "*",   "/",   "^",   "AND", "OR",  "MOD", "XOR", "SQR",
-    "TAN", "ATN", "SIN", "COS", "EXP", "LOG", "ABS", "SGN", "EQV", "IMP",
+// What a symbol does in an expression.
+enum class Role : std::uint8_t {
+    Sign,      // + and -: belongs to the operand after it
+    Power,     // ^, pass 2
+    Product,   // * and /, pass 3
+    Word,      // AND OR MOD XOR EQV IMP, pass 5, on Int32s
+    Function,  // a name in front of a bracket, applied in the Finalize handler
 };
+
+struct SymbolEntry {
+    std::string_view text;
+    Role role;
+    Value (*word)(const Value&, const Value&) = nullptr;  // a word operator's operation
+    double (*function)(double) = nullptr;  // a function's, except ABS, which goes through text
+};
+
+// The 20 symbols, in the order of the enumeration above.
+inline constexpr std::array<SymbolEntry, 20> kSymbols = {{
+    {"+", Role::Sign},
+    {"-", Role::Sign},
+    {"*", Role::Product},
+    {"/", Role::Product},
+    {"^", Role::Power},
+    {"AND", Role::Word, And},
+    {"OR", Role::Word, Or},
+    {"MOD", Role::Word, Mod},
+    {"XOR", Role::Word, Xor},
+    {"SQR", Role::Function, nullptr, Sqr},
+    {"TAN", Role::Function, nullptr, Tan},
+    {"ATN", Role::Function, nullptr, Atn},
+    {"SIN", Role::Function, nullptr, Sin},
+    {"COS", Role::Function, nullptr, Cos},
+    {"EXP", Role::Function, nullptr, Exp},
+    {"LOG", Role::Function, nullptr, Log},
+    {"ABS", Role::Function},
+    {"SGN", Role::Function, nullptr, Sgn},
+    {"EQV", Role::Word, Eqv},
+    {"IMP", Role::Word, Imp},
+}};
+
+// The symbols' texts, as the plug-in hands them to its engine.
+inline constexpr std::array<std::string_view, kSymbols.size()> SymbolTable = [] {
+    std::array<std::string_view, kSymbols.size()> texts{};
+    for (std::size_t k = 0; k < kSymbols.size(); ++k) texts[k] = kSymbols[k].text;
+    return texts;
+}();
+
+// The entry of a symbol's index.
+inline const SymbolEntry& Entry(std::int32_t symbol) {
+    return kSymbols[static_cast<std::size_t>(symbol)];
+}
 
 namespace detail {
 

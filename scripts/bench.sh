@@ -23,7 +23,8 @@ if [[ "${1:-}" == "--count" ]]; then
   echo "== instructions per evaluation (callgrind, $(date -u +%Y-%m-%d))"
   printf '%-16s %14s\n' expression instructions
   while read -r name; do
-    case $name in "sum 1 MB") few=1 many=3 ;; *) few=2 many=12 ;; esac
+    case $name in "sum 1 MB") few=1 many=3 ;; "flat 1 MB" | tree* | "wide deep") few=1 many=2 ;;
+      *) few=2 many=12 ;; esac
     a=$(instructions "$name" "$few")
     b=$(instructions "$name" "$many")
     printf '%-16s %14d\n' "$name" $(((b - a) / (many - few)))

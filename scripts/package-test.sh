@@ -83,7 +83,7 @@ cmake --build "$work/shared-build" -j "$jobs" >/dev/null
 cmake --install "$work/shared-build" --prefix "$work/shared" >/dev/null
 library=$(find "$work/shared" -type f -name 'libtallyline_core.so.*' -print -quit)
 soname=$(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
-[[ "$soname" == libtallyline_core.so.0.1 ]] || { echo "FAILED: SONAME '$soname'"; exit 1; }
+[[ "$soname" == libtallyline_core.so.0.2 ]] || { echo "FAILED: SONAME '$soname'"; exit 1; }
 echo "ok: SONAME $soname"
 export LD_LIBRARY_PATH=$(dirname "$library")
 build_examples "$work/shared" "$work/examples-shared"

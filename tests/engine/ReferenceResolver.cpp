@@ -1,5 +1,8 @@
 #include "engine/ReferenceResolver.h"
 
+#include <array>
+#include <memory>
+
 #include "values/Text.h"
 
 namespace tallyline::testing {
@@ -39,7 +42,8 @@ Value ReferenceResolver::Resolve(std::size_t start, std::int32_t& readed, bool& 
         isError = true;
         return Value();
     }
-    auto slots = std::make_unique<TokenList>();
+    auto storage = std::make_unique<std::array<Value, 512>>();  // a fresh list of its own
+    TokenList slots(*storage);
     const auto n = static_cast<std::int32_t>(chars_.size() - start);
     std::int32_t i = 0;
     std::int32_t j = 1;
@@ -49,7 +53,7 @@ Value ReferenceResolver::Resolve(std::size_t start, std::int32_t& readed, bool& 
 
     const auto store = [&](std::int32_t slot, Value value) {
         if (slot < 0 || slot > 511) throw Failure();
-        (*slots)[static_cast<std::size_t>(slot)] = std::move(value);
+        slots[static_cast<std::size_t>(slot)] = std::move(value);
     };
     const auto text = [&](std::int32_t from, std::int32_t count) {
         std::string part;
@@ -70,7 +74,7 @@ Value ReferenceResolver::Resolve(std::size_t start, std::int32_t& readed, bool& 
     };
     const auto complete = [&]() {
         isError = false;
-        if (owner_) owner_->Finalize(*slots, i, result, isError, parent);
+        if (owner_) owner_->Finalize(slots, i, result, isError, parent);
     };
 
     try {
@@ -110,7 +114,7 @@ Value ReferenceResolver::Resolve(std::size_t start, std::int32_t& readed, bool& 
                 const auto storePending = [&](bool raise) {
                     store(i, Value(text(p, j - p)));
                     if (raise && owner_)
-                        owner_->EnumSymbols((*slots)[static_cast<std::size_t>(i)], parent);
+                        owner_->EnumSymbols(slots[static_cast<std::size_t>(i)], parent);
                     ++i;
                 };
                 if (kind == Kind::Exit) {
@@ -129,13 +133,13 @@ Value ReferenceResolver::Resolve(std::size_t start, std::int32_t& readed, bool& 
                 if (kind == Kind::Enter) {
                     if (pending) storePending(false);
                     j += length;
-                    if (i > 0) parentHolder = (*slots)[static_cast<std::size_t>(i - 1)];
+                    if (i > 0) parentHolder = slots[static_cast<std::size_t>(i - 1)];
                     const std::size_t nested = start + static_cast<std::size_t>(std::min(j - 1, n));
                     Value node = Resolve(nested, consumed, isError, index, parentHolder, depth + 1);
                     store(i, std::move(node));
                     if (isError) return Value();
-                    if (i > 0) (*slots)[static_cast<std::size_t>(i - 1)] = parentHolder;
-                    if (!(*slots)[static_cast<std::size_t>(i)].IsEmpty()) ++i;
+                    if (i > 0) slots[static_cast<std::size_t>(i - 1)] = parentHolder;
+                    if (!slots[static_cast<std::size_t>(i)].IsEmpty()) ++i;
                     j += consumed;
                     break;
                 }
@@ -150,7 +154,7 @@ Value ReferenceResolver::Resolve(std::size_t start, std::int32_t& readed, bool& 
                 }
                 if (j == n) {
                     store(i, Value(text(p, n - p + 1)));
-                    if (owner_) owner_->EnumSymbols((*slots)[static_cast<std::size_t>(i)], parent);
+                    if (owner_) owner_->EnumSymbols(slots[static_cast<std::size_t>(i)], parent);
                     ++i;
                     complete();
                     readed = j;

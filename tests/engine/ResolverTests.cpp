@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -200,6 +201,30 @@ TEST_F(Resolver, ReportErrorInANestedLevelStopsTheEnclosingOnes) {
     EXPECT_TRUE(nested.isError);
     EXPECT_EQ(Show(nested.result), "kept");
     EXPECT_EQ(nested.readed, 2);
+}
+
+// A result the owner wrote into a level that then failed the resolution is not handed to the
+// next resolution's levels: every Finalize starts with an Empty ExpressionResult.
+TEST_F(Resolver, EveryFinalizeStartsWithAnEmptyResult) {
+    UseCalculatorLists(engine);
+    std::vector<std::string> startedWith;
+    bool fail = true;
+    owner.onFinalize = [&](TokenList&, std::int32_t, Value& result, bool& reportError, Value&) {
+        startedWith.push_back(Show(result));
+        result = Value("kept");
+        if (fail) reportError = true;
+    };
+    for (const char* text : {"1+(2)", "1+((2))", "sqr(1)+(2)"}) {
+        SCOPED_TRACE(text);
+        fail = true;
+        startedWith.clear();
+        EXPECT_TRUE(Resolve(text).isError);
+        fail = false;
+        startedWith.clear();
+        EXPECT_FALSE(Resolve(text).isError);
+        for (const std::string& start : startedWith) EXPECT_EQ(start, "()");
+        EXPECT_GE(startedWith.size(), 2u);
+    }
 }
 
 TEST_F(Resolver, OwnerExceptionFailsTheLevelAndNothingFollows) {
@@ -548,6 +573,48 @@ TEST_F(Resolver, AnOwnerMayResolveAgainFromInsideAnEvent) {
     EXPECT_EQ(owner.log,
               (Log{"enum 1 ^ ()", "enum 2 ^ SQR", "final 2 ^ SQR", "enum 5 ^ ()", "final 5 ^ ()",
                    "enum 6 ^ ()", "final R|*|6 ^ ()", "final 1|+|SQR|R ^ ()"}));
+}
+
+// A resolution started from inside an event, after the owner changed a list, uses the new list
+// and leaves the outer resolution its own lists and its tokens at every depth.
+TEST_F(Resolver, AResolutionInsideAnEventLeavesTheOuterOneItsListsAndTokens) {
+    UseCalculatorLists(engine);
+    struct Case {
+        const char* outer;
+        const char* level;  // the level that holds the first node, as its Finalize shows it
+        const char* top;
+    };
+    for (const Case& c :
+         {Case{"(1)+2*3-4", "final R1|+|2|*|3|-|4 ^ ()", "final R1|+|2|*|3|-|4 ^ ()"},
+          Case{"5-((1)+2*3-4)", "final R1|+|2|*|3|-|4 ^ -", "final 5|-|R3 ^ ()"},
+          Case{"9+(8-(7*((1)+2*3-4)))", "final R1|+|2|*|3|-|4 ^ *", "final 9|+|R5 ^ ()"}}) {
+        SCOPED_TRACE(c.outer);
+        UseCalculatorLists(engine);
+        owner.Clear();
+        Log inner;
+        bool entered = false;
+        owner.onFinalize = [&](TokenList& slots, std::int32_t count, Value& result, bool&, Value&) {
+            result = Value("R" + std::to_string(owner.finalizes));
+            if (entered || count != 1 || Show(slots[0]) != "1") return;
+            entered = true;
+            engine.SetBreakSymbols({"#"});
+            const std::size_t before = owner.log.size();
+            std::int32_t readed = 0;
+            bool innerError = true;
+            Value innerParent;
+            engine.ExpressionResolver("4#2+1", readed, innerError, -1, innerParent);
+            EXPECT_FALSE(innerError);
+            EXPECT_EQ(readed, 5);
+            inner.assign(owner.log.begin() + static_cast<std::ptrdiff_t>(before), owner.log.end());
+            result = Value("R1");
+        };
+        EXPECT_FALSE(Resolve(c.outer).isError);
+        // The inner resolution already sees "#" and no longer "+".
+        EXPECT_EQ(inner, (Log{"enum 4 ^ ()", "enum 2+1 ^ ()", "final 4|#|2+1 ^ ()"}));
+        // The outer one goes on with the calculator's lists and its own tokens.
+        EXPECT_NE(std::find(owner.log.begin(), owner.log.end(), c.level), owner.log.end());
+        EXPECT_EQ(owner.log.back(), c.top);
+    }
 }
 
 TEST(ResolverWithoutOwner, ResolvesSilently) {

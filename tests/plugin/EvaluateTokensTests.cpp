@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ class Evaluator : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Evaluator, GivesThisValue) {
     const Case& c = GetParam();
-    TokenList list;
+    std::array<Value, 512> listSlots;
+    TokenList list(listSlots);
     EXPECT_EQ(Evaluate(c.tokens, list), c.shown);
     for (std::size_t s = c.tokens.size(); s < list.size(); ++s) {
         ASSERT_TRUE(list[s].IsEmpty()) << "slot " << s << " left filled";
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(EvaluateTokens, TotalCountAbove512Fails) {
-    TokenList list;
+    std::array<Value, 512> listSlots;
+    TokenList list(listSlots);
     bool reportError = false;
     EXPECT_TRUE(EvaluateTokens(list, 513, reportError).IsEmpty());
     EXPECT_TRUE(reportError);
@@ -112,7 +115,8 @@ TEST(EvaluateTokens, SumsPassFailsWhenTheRewrittenListPasses512) {
     // Word operators side by side need an empty run each: "1", 256 "OR", "1" rewrites to 513.
     std::int32_t count = 0;
     bool reportError = false;
-    TokenList wide;
+    std::array<Value, 512> wideSlots;
+    TokenList wide(wideSlots);
     wide[static_cast<std::size_t>(count++)] = Value("1");
     for (int k = 0; k < 256; ++k) wide[static_cast<std::size_t>(count++)] = Value("OR");
     wide[static_cast<std::size_t>(count++)] = Value("1");
@@ -122,7 +126,8 @@ TEST(EvaluateTokens, SumsPassFailsWhenTheRewrittenListPasses512) {
         ASSERT_TRUE(wide[s].IsEmpty());
     }
 
-    TokenList fits;
+    std::array<Value, 512> fitsSlots;
+    TokenList fits(fitsSlots);
     count = 0;
     fits[static_cast<std::size_t>(count++)] = Value("1");
     for (int k = 0; k < 255; ++k) fits[static_cast<std::size_t>(count++)] = Value("OR");

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"5 AND OR 3", "3"}, Case{"2.5 AND 7", "2"}, Case{"3.5 AND 7", "4"},
                       Case{"1/3*3", "1"}, Case{"0.1+0.2", "0.30000000000000004"},
                       Case{"1e21", "1e21"}, Case{"1E3*2", "2000"}, Case{"5.", "5"},
-                      Case{".5", "0.5"}, Case{"2\r\n+3", "5"}, Case{"1\t+\t2", "3"}));
+                      Case{"5.e3", "5000"}, Case{"-5.", "-5"}, Case{".5", "0.5"},
+                      Case{"2\r\n+3", "5"}, Case{"1\t+\t2", "3"}));
 
 INSTANTIATE_TEST_SUITE_P(Signs, Expression,
                          ::testing::Values(Case{"-3", "-3"}, Case{"--3", "3"}, Case{"-+3", "-3"},
@@ -91,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"(0*-1)^0", "1"},
                       // A run of signed operands is added from the left.
                       Case{"0.1+0.2+0.3", "0.6000000000000001"}, Case{"1+1E16-1E16", "0"},
-                      Case{"1E16-1E16+1", "1"}, Case{"(0.1+0.2+0.3)", "0.6000000000000001"}));
+                      Case{"1E16-1E16+1", "1"}, Case{"(0.1+0.2+0.3)", "0.6000000000000001"},
+                      // The left operand of "^", "*" and a word operator must be a number.
+                      Case{"2 AND ^3", "Error!"}, Case{"2 OR *3", "Error!"},
+                      Case{"2 MOD /3", "Error!"}, Case{"2 XOR ^3 AND 1", "Error!"}));
 
 INSTANTIATE_TEST_SUITE_P(NegativeBase, Expression,
                          ::testing::Values(Case{"-2^2", "-4"}, Case{"0-2^2", "-4"},
@@ -130,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     ArithmeticFaults, Expression,
     ::testing::Values(Case{"1/0", "Error!"}, Case{"0/0", "Error!"}, Case{"1/(2-2)", "Error!"},
                       Case{"1e308*10", "Error!"}, Case{"1e308+1e308", "Error!"},
-                      Case{"10^400", "Error!"}, Case{"1e308/0.1", "Error!"}, Case{"0^-1", "Error!"},
+                      Case{"10^400", "Error!"}, Case{"1e10000000000000000000", "Error!"},
+                      Case{"1e308/0.1", "Error!"}, Case{"0^-1", "Error!"},
                       Case{"sqr(-4)", "Error!"}, Case{"log(0)", "Error!"},
                       Case{"log(-1)", "Error!"}, Case{"exp(710)", "Error!"},
                       Case{"exp(709.79)", "Error!"}, Case{"1e400", "Error!"},
@@ -146,6 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 256 terms is 511 tokens: one level holds it; 257 terms is 513 and does not fit.
         Case{Repeat("1+", 255) + "1", "256"}, Case{Repeat("1+", 256) + "1", "Error!"},
+        // Exactly 512 tokens, the last slot filled.
+        Case{"-" + Repeat("1+", 255) + "1", "254"},
+        // 512 tokens before the bracket: its value, even one that takes no slot, finds none;
+        // with 511 before it, a bracket's value fills the last slot.
+        Case{Repeat("1+", 255) + "-sqr(4)", "Error!"}, Case{Repeat("1+", 255) + "-(4)", "251"},
+        Case{Repeat("1+", 255) + "sqr(4)", "257"},
         // The same sum split by brackets fits, since each level has its own 512 slots.
         Case{"(" + Repeat("1+", 255) + "1)+(" + Repeat("1+", 255) + "1)", "512"},
         Case{Repeat("(", 1000) + "7" + Repeat(")", 1000), "7"},
@@ -190,6 +202,71 @@ TEST(MathPlugin, EveryResultTypedBackGivesItself) {
         ASSERT_EQ(back.number(), x == 0.0 ? 0.0 : x) << text;
         ASSERT_EQ(ToText(back), text);
     }
+}
+
+// What one evaluation leaves behind must not reach the next, so these run on one plug-in.
+TEST(MathPlugin, EvaluationsInARowAreIndependent) {
+    MathPlugin plugin;
+    const std::vector<std::pair<std::string, std::string>> runs = {
+        // A function's name must not stay the parent of the next plain bracket.
+        {"sqr(4)", "2"},
+        {"(9)", "9"},
+        {"abs(-4)", "4"},
+        {"(-9)", "-9"},
+        {"1+sqr(16)", "5"},
+        {"2*(3)", "6"},
+        {"sgn(-2)*sqr(9)", "-3"},
+        {"((9))", "9"},
+        // After a failure inside a function.
+        {"sqr(-1)", "Error!"},
+        {"(4)", "4"},
+        {"sqr(4", "Error!"},
+        {"(16)", "16"},
+        {"2*12-(-19*4*sqr(32-12))", "363.8823325799681"},
+        {"(1)+(2)", "3"},
+        // A level that failed deep inside must leave nothing for a shallower one.
+        {"1+(2+(3+(4+(1/0))))", "Error!"},
+        {"(5)", "5"},
+        {"((6))", "6"}};
+    for (const auto& [expression, shown] : runs) {
+        EXPECT_EQ(Shown(plugin, expression), shown) << expression;
+    }
+}
+
+// Zero results are +0, however the zero came about, with or without word operators.
+TEST(MathPlugin, NoResultIsNegativeZero) {
+    MathPlugin plugin;
+    for (const char* text : {"-0", "0*-1", "-0+-0", "-(0)", "(0*-1)", "-0*1-0", "-sqr(0)", "0/-5",
+                             "-0 AND 0", "(0*-1) OR 0", "-(-0)", "--0*-1"}) {
+        bool isError = true;
+        const Value value = plugin.MathExpression(text, isError);
+        ASSERT_FALSE(isError) << text;
+        EXPECT_FALSE(std::signbit(value.number())) << text;
+    }
+}
+
+// A plug-in's engine reports to the plug-in it belongs to, wherever the plug-ins have moved.
+TEST(MathPlugin, MovedPluginsEvaluate) {
+    const std::string worked = "2*12-(-19*4*sqr(32-12))";
+    std::vector<MathPlugin> plugins;
+    for (int k = 0; k < 17; ++k) {
+        plugins.emplace_back();  // each growth moves the plug-ins made before
+        EXPECT_EQ(Shown(plugins.front(), worked), "363.8823325799681");
+    }
+    for (MathPlugin& plugin : plugins) EXPECT_EQ(Shown(plugin, "sqr(16)+(1)"), "5");
+    MathPlugin taken = std::move(plugins.back());
+    plugins.pop_back();
+    EXPECT_EQ(Shown(taken, worked), "363.8823325799681");
+    plugins.erase(plugins.begin());  // moves every other one down by one
+    for (MathPlugin& plugin : plugins) EXPECT_EQ(Shown(plugin, "abs(-2)*(3)"), "6");
+
+    std::optional<MathPlugin> held;
+    held = MathPlugin();
+    EXPECT_EQ(Shown(*held, worked), "363.8823325799681");
+    held = std::move(taken);
+    EXPECT_EQ(Shown(*held, "sgn(-4)*(2)"), "-2");
+    EXPECT_EQ(Shown(taken, "(1)+sqr(4)"), "3");  // the one moved from still evaluates
+    held.reset();
 }
 
 TEST(MathPlugin, KeepsNoStateBetweenEvaluations) {

@@ -71,6 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         Parse{"4.9406564584124654e-324", kMin}, Parse{"3e-324", kMin}, Parse{"1e-400", 0.0},
         Parse{"-1e-400", -0.0}, Parse{"0e999999", 0.0},
         Parse{"0.0000000000000000000000001e-300", 0.0},
+        // No digit needed after the point, also with a sign or an exponent.
+        Parse{"-5.", -5.0}, Parse{"5.e3", 5000.0}, Parse{"-5.E-1", -0.5},
+        // Exponents past any 64-bit integer: only their sign and size matter.
+        Parse{"1e-10000000000000000000", 0.0}, Parse{"-1e-10000000000000000000", -0.0},
+        Parse{"0.5e-99999999999999999999999", 0.0},
         Parse{std::string(400, '9') + "e-400", std::stod(std::string(400, '9') + "e-400")},
         // Leading fraction zeros and a positive exponent: still the number written.
         Parse{"0." + std::string(330, '0') + "1E1", 0.0},
@@ -86,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         Parse{"--1", std::nullopt}, Parse{"+-1", std::nullopt}, Parse{"1e5.0", std::nullopt},
         Parse{"SQR", std::nullopt}, Parse{"1d5", std::nullopt}, Parse{"1e400", std::nullopt},
         Parse{"-1e400", std::nullopt}, Parse{std::string(400, '9'), std::nullopt},
-        Parse{"1.8e308", std::nullopt}, Parse{std::string("1\0", 2), std::nullopt}),
+        Parse{"1.8e308", std::nullopt}, Parse{"1e10000000000000000000", std::nullopt},
+        Parse{"-1e99999999999999999999999", std::nullopt},
+        Parse{std::string("1\0", 2), std::nullopt}),
     [](const auto& row) { return NameOf(row.param.text, row.index); });
 
 struct Format {

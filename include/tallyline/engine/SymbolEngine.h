@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +12,9 @@
 
 namespace tallyline {
 
-// One level's tokens, filled from slot 0; every slot at or above the fill count is Empty.
-using TokenList = std::array<Value, 512>;
+// One level's tokens: a view of its 512 slots, filled from slot 0; every slot at or above the
+// fill count is Empty. It is valid only during the Finalize that hands it over.
+using TokenList = std::span<Value, 512>;
 
 // What the engine reports to its owner. Events are plain synchronous calls made while the
 // engine's own call runs; the owner may write every by-reference argument, and the engine goes
@@ -56,6 +57,10 @@ public:
 // resolution whose scan position or count would pass 2^31 - 1 (a text of 2^31 - 1 characters
 // that ends with a symbol). An exception thrown by an event handler fails the level that
 // raised the event. Lists set from inside an event apply from the next resolution.
+//
+// An instance is used by one thread at a time; separate instances are independent of each
+// other. An engine is neither copied nor moved: its owner's events reach the owner it was made
+// with.
 class SymbolEngine {
 public:
     explicit SymbolEngine(SymbolEngineEvents* owner = nullptr);

@@ -9,10 +9,18 @@ namespace tallyline {
 
 // The calculator: evaluates an expression text with the operators + - * / ^, the word
 // operators AND OR MOD XOR EQV IMP, the functions SQR TAN ATN SIN COS EXP LOG ABS SGN and
-// brackets. It keeps no state between evaluations, so one plug-in serves any number of them.
+// brackets. It keeps no state from one evaluation to the next. An instance is used by one
+// thread at a time; separate instances are independent of each other.
+//
+// A plug-in can be moved (into a std::vector, a std::optional): since every plug-in holds the
+// same fixed symbols and nothing else, the plug-in moved to evaluates exactly as the one moved
+// from, which stays usable.
 class MathPlugin : private SymbolEngineEvents {
 public:
     MathPlugin();
+    MathPlugin(MathPlugin&& other);
+    MathPlugin& operator=(MathPlugin&& other) noexcept;
+    ~MathPlugin() override = default;
 
     // The value of Expression as a Double, or Empty with IsError true when the expression is
     // malformed or its arithmetic fails (division by zero, overflow, a function outside its
@@ -25,8 +33,9 @@ private:
     bool LeavesSpareSlotsEmpty() const override { return true; }
     void SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
                      bool& ReportError, Value& ParentSymbol);
-    Value EvaluateTokens(TokenList& SymbolReferences, std::int32_t TotalCount, bool& ReportError);
 
+    // Its engine, whose events come to this object; an engine is never moved, so that they
+    // always do.
     SymbolEngine SY;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,17 @@ public:
     }
     ~Value() { Release(); }
 
+    // Becomes a Text holding the `size` bytes at `text`, at most 16, where 16 bytes may be read:
+    // they are copied as one fixed block, without a temporary Value. For a caller that cuts
+    // short texts out of a longer buffer.
+    void AssignShortText(const char* text, std::uint32_t size) noexcept {
+        Release();
+        kind_ = Kind::Text;
+        size_ = size;
+        std::memcpy(payload_.inline_text, text, kInline);
+    }
+    static constexpr std::uint32_t kShortText = 16;  // the largest size AssignShortText takes
+
     Kind kind() const { return kind_; }
     bool IsEmpty() const { return kind_ == Kind::Empty; }
 
@@ -73,7 +85,7 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kInline = 16;  // longer texts live on the heap
+    static constexpr std::uint32_t kInline = kShortText;  // longer texts live on the heap
 
     explicit Value(std::string_view text);
     void CopyHeapText(const Value& other);
