@@ -579,15 +579,15 @@ TEST_F(Resolver, AnOwnerMayResolveAgainFromInsideAnEvent) {
 // and leaves the outer resolution its own lists and its tokens at every depth.
 TEST_F(Resolver, AResolutionInsideAnEventLeavesTheOuterOneItsListsAndTokens) {
     UseCalculatorLists(engine);
-    struct Case {
+    struct Nesting {
         const char* outer;
         const char* level;  // the level that holds the first node, as its Finalize shows it
         const char* top;
     };
-    for (const Case& c :
-         {Case{"(1)+2*3-4", "final R1|+|2|*|3|-|4 ^ ()", "final R1|+|2|*|3|-|4 ^ ()"},
-          Case{"5-((1)+2*3-4)", "final R1|+|2|*|3|-|4 ^ -", "final 5|-|R3 ^ ()"},
-          Case{"9+(8-(7*((1)+2*3-4)))", "final R1|+|2|*|3|-|4 ^ *", "final 9|+|R5 ^ ()"}}) {
+    for (const Nesting& c :
+         {Nesting{"(1)+2*3-4", "final R1|+|2|*|3|-|4 ^ ()", "final R1|+|2|*|3|-|4 ^ ()"},
+          Nesting{"5-((1)+2*3-4)", "final R1|+|2|*|3|-|4 ^ -", "final 5|-|R3 ^ ()"},
+          Nesting{"9+(8-(7*((1)+2*3-4)))", "final R1|+|2|*|3|-|4 ^ *", "final 9|+|R5 ^ ()"}}) {
         SCOPED_TRACE(c.outer);
         UseCalculatorLists(engine);
         owner.Clear();
