@@ -312,6 +312,12 @@ private slots:
         QTest::newRow("negative") << "-1.5*10^300"
                                   << "-1.5e300";
         QTest::newRow("smallest") << "2^-1074" << QStringLiteral("0.") + QString(323, '0') + "5";
+        QTest::newRow("power of two in exact digits") << "2^64"
+                                                      << "18446744073709551616";
+        QTest::newRow("negative power of two") << "-2^60"
+                                               << "-1152921504606846976";
+        QTest::newRow("just below 1e21") << "10^21/1.0000000000000002"
+                                         << "999999999999999737856";
     }
     void resultTypedBackGivesItself() {
         QFETCH(QString, expression);
