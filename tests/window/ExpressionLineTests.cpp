@@ -189,14 +189,15 @@ private slots:
         Same(line, plain);
     }
 
-    // Typing a text long goes into a window too, and deleting it short again leaves it.
+    // Typing a text longer than the window shows a window of it, and deleting it short again
+    // shows it whole.
     void growsIntoAWindowAndBackOut() {
         ExpressionLine line;
-        line.setText(QString(ExpressionLine::kLongText - 1, QLatin1Char('1')));
+        line.setText(QString(ExpressionLine::kWindow - 1, QLatin1Char('1')));
         QVERIFY(!line.isWindowed());
         QTest::keyClicks(&line, "23");
         QVERIFY(line.isWindowed());
-        QCOMPARE(line.fullText().size(), ExpressionLine::kLongText + 1);
+        QCOMPARE(line.fullText().size(), ExpressionLine::kWindow + 1);
         QCOMPARE(line.fullText().right(3), QStringLiteral("123"));
         QTest::keyClick(&line, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(&line, "4");
