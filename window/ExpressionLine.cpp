@@ -115,21 +115,25 @@ void ExpressionLine::ShowWindow() {
     const QString& full = model_.text();
     const qsizetype size = full.size();
     const qsizetype cursor = model_.cursor();
+    // A window that reached the end of the text keeps reaching it, so that the line edit
+    // scrolls as a plain one does when the text grows or shrinks there.
+    qsizetype end = windowAtEnd_ ? size : std::min(size, windowStart_ + kWindow);
     if (size <= kWindow) {
         windowStart_ = 0;
+        end = size;
     } else {
         const bool nearStart = cursor < windowStart_ + kMargin && windowStart_ > 0;
-        const bool nearEnd =
-            cursor > windowStart_ + kWindow - kMargin && windowStart_ + kWindow < size;
-        if (nearStart || nearEnd || cursor < windowStart_ || windowStart_ > size ||
-            cursor > windowStart_ + kWindow) {
+        const bool nearEnd = cursor > end - kMargin && end < size;
+        if (nearStart || nearEnd || cursor < windowStart_ || windowStart_ > size || cursor > end ||
+            end - windowStart_ > kWindow + kMargin || end - windowStart_ < kWindow - kMargin) {
             windowStart_ = std::clamp<qsizetype>(cursor - kWindow / 2, 0, size - kWindow);
+            end = std::min(size, windowStart_ + kWindow);
         }
-        // Never cut a surrogate pair at the window's start.
+        // Never cut a surrogate pair at either end of the window.
         if (windowStart_ > 0 && full.at(windowStart_).isLowSurrogate()) --windowStart_;
+        if (end < size && full.at(end - 1).isHighSurrogate()) ++end;
     }
-    qsizetype end = std::min(size, windowStart_ + kWindow);
-    if (end < size && end > 0 && full.at(end - 1).isHighSurrogate()) ++end;
+    windowAtEnd_ = end == size;
     const QString window = full.mid(windowStart_, end - windowStart_);
     showing_ = true;
     if (window != window_ || QLineEdit::text() != window) {
@@ -337,7 +341,7 @@ bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
         case Key::DeleteEndOfWord:
         case Key::DeleteStartOfWord:  // from the cursor, keeping the selection's anchor
             word(true, *found == Key::DeleteEndOfWord);
-            model_.del();
+            if (model_.hasSelectedText()) model_.del();
             break;
         default:
             return false;
@@ -370,6 +374,11 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     Changed(before, cursor);
+    // A selection made by key becomes the X selection, as the line edit makes it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (model_.hasSelectedText() && clipboard->supportsSelection()) {
+        clipboard->setText(model_.selectedText(), QClipboard::Selection);
+    }
 }
 
 // A commit alone goes into the whole text as typing does; a composition is shown by the line
@@ -413,10 +422,16 @@ void ExpressionLine::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-// A drag that comes near the window's end moves the window on.
+// A drag past the line's edge that has reached the window's end moves the window on, so that
+// the selection reaches as far as in a plain line edit; within the line the window stays.
 void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
     QLineEdit::mouseMoveEvent(event);
-    ShowWindow();
+    if (!(event->buttons() & Qt::LeftButton) || !hasSelectedText()) return;
+    const qreal x = event->position().x();
+    const bool pastStart = x < 0 && cursorPosition() == 0 && windowStart_ > 0;
+    const bool pastEnd = x > width() && cursorPosition() == window_.size() &&
+                         windowStart_ + window_.size() < model_.text().size();
+    if (pastStart || pastEnd) ShowWindow();
 }
 
 // The left button's selection becomes the X selection, whole; the middle button pastes the X
@@ -461,7 +476,6 @@ void ExpressionLine::dropEvent(QDropEvent* event) {
     model_.moveCursor(at, false);
     event->acceptProposedAction();
     model_.insert(dropped);
-    model_.setSelection(at, dropped.size());
     Changed(before, cursor);
 }
 
@@ -569,7 +583,11 @@ void ExpressionLine::accessibleSelect(qsizetype start, qsizetype end) {
     const qsizetype size = model_.text().size();
     start = std::clamp<qsizetype>(start, 0, size);
     end = std::clamp<qsizetype>(end, 0, size);
-    model_.setSelection(start, end - start);
+    if (start == end) {
+        model_.moveCursor(start, false);
+    } else {
+        model_.setSelection(start, end - start);
+    }
     ShowWindow();
 }
 

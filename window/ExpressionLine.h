@@ -75,6 +75,7 @@ private:
     bool showing_ = false;       // while the window itself is written into the line edit
     qsizetype windowStart_ = 0;  // where the window begins in the whole text
     QString window_;             // what the line edit holds
+    bool windowAtEnd_ = true;    // the window reaches the end of the text
     bool startClamped_ = false;  // the selection reaches before the window
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click

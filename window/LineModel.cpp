@@ -122,7 +122,7 @@ void LineModel::del() {
 // Undone, a selection removed with the cursor at its end puts the cursor there again, and one
 // with the cursor at its start puts it at the start; then the selection itself comes back.
 void LineModel::removeSelectedText() {
-    if (!hasSelectedText()) return;
+    if (!hasSelectedText() || selStart_ < 0 || selEnd_ > text_.size()) return;
     separate();
     addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     const bool inside = selStart_ <= cursor_ && cursor_ < selEnd_;
@@ -136,23 +136,24 @@ void LineModel::internalInsert(const QString& text) {
     if (text.isEmpty()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     text_.insert(cursor_, text);
-    addRun(Insert, cursor_, text);
+    // The line edit counts its cursor past the first character before it records a separator.
+    addRun(Insert, cursor_, text, cursor_ + 1);
     cursor_ += text.size();
 }
 
 void LineModel::internalDelete(bool wasBackspace) {
     if (cursor_ >= text_.size()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
-    addRun(wasBackspace ? Remove : Delete, cursor_, text_.mid(cursor_, 1));
+    addRun(wasBackspace ? Remove : Delete, cursor_, text_.mid(cursor_, 1), cursor_);
     text_.remove(cursor_, 1);
 }
 
 // A pending separator goes in first, unless the history is empty or ends in one; what was
 // undone and not redone is dropped.
-void LineModel::addCommand(Command command) {
+void LineModel::addCommand(Command command, qsizetype separatorCursor) {
     history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(undoState_), history_.end());
     if (separator_ && undoState_ > 0 && history_.back().type != Separator) {
-        history_.push_back({Separator, 0, {}, cursor_, selStart_, selEnd_});
+        history_.push_back({Separator, 0, {}, separatorCursor, selStart_, selEnd_});
     }
     separator_ = false;
     history_.push_back(std::move(command));
@@ -162,7 +163,7 @@ void LineModel::addCommand(Command command) {
 // Characters inserted after the last inserted ones, removed just before the last removed ones
 // (Backspace) or at the same place (Delete) join the last run, as long as no separator
 // stands between them; the line edit would keep one command a character and group them alike.
-void LineModel::addRun(Type type, qsizetype at, const QString& run) {
+void LineModel::addRun(Type type, qsizetype at, const QString& run, qsizetype separatorCursor) {
     const bool open = !separator_ || undoState_ == 0 || history_[undoState_ - 1].type == Separator;
     if (open && undoState_ > 0 && history_[undoState_ - 1].type == type) {
         Command& last = history_[undoState_ - 1];
@@ -182,7 +183,7 @@ void LineModel::addRun(Type type, qsizetype at, const QString& run) {
             return;
         }
     }
-    addCommand({type, at, run});
+    addCommand({type, at, run}, separatorCursor);
 }
 
 void LineModel::undoCommand(const Command& command) {
@@ -223,6 +224,12 @@ void LineModel::redoCommand(const Command& command) {
         case DeleteSelection:
             text_.remove(command.at, command.run.size());
             selStart_ = selEnd_ = 0;
+            // The line edit leaves a one-character selection from -1 to 1 after redoing the
+            // removal of a one-character selection that had the cursor at its start.
+            if (command.type == DeleteSelection && command.run.size() == 1) {
+                selStart_ = -1;
+                selEnd_ = 1;
+            }
             cursor_ = command.at;
             break;
         case SetSelection:

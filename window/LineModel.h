@@ -19,7 +19,7 @@ public:
     qsizetype cursor() const { return cursor_; }
     qsizetype selectionStart() const { return hasSelectedText() ? selStart_ : cursor_; }
     qsizetype selectionEnd() const { return hasSelectedText() ? selEnd_ : cursor_; }
-    bool hasSelectedText() const { return selStart_ < selEnd_ && selEnd_ <= text_.size(); }
+    bool hasSelectedText() const { return !text_.isEmpty() && selStart_ < selEnd_; }
     QString selectedText() const;
     // The end of the selection that stays put while the cursor moves; the cursor without one.
     qsizetype anchor() const;
@@ -67,8 +67,9 @@ private:
         qsizetype selEnd = 0;
     };
 
-    void addCommand(Command command);
-    void addRun(Type type, qsizetype at, const QString& run);
+    void addCommand(Command command, qsizetype separatorCursor);
+    void addCommand(Command command) { addCommand(std::move(command), cursor_); }
+    void addRun(Type type, qsizetype at, const QString& run, qsizetype separatorCursor);
     void internalInsert(const QString& text);
     void internalDelete(bool wasBackspace);
     void undoCommand(const Command& command);
