@@ -195,10 +195,14 @@ private slots:
         ExpressionLine line;
         line.setText(QString(ExpressionLine::kWindow - 1, QLatin1Char('1')));
         QVERIFY(!line.isWindowed());
-        QTest::keyClicks(&line, "23");
+        // The window keeps reaching the end of the text while it grows there, by at most a
+        // quarter of its length.
+        const QString typed = QStringLiteral("23") + QString(ExpressionLine::kWindow / 4, u'5');
+        QTest::keyClicks(&line, typed);
         QVERIFY(line.isWindowed());
-        QCOMPARE(line.fullText().size(), ExpressionLine::kWindow + 1);
-        QCOMPARE(line.fullText().right(3), QStringLiteral("123"));
+        QVERIFY(line.text().size() <= ExpressionLine::kWindow + ExpressionLine::kWindow / 8);
+        QCOMPARE(line.fullText().size(), ExpressionLine::kWindow - 1 + typed.size());
+        QCOMPARE(line.fullText().right(typed.size() + 1), u'1' + typed);
         QTest::keyClick(&line, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(&line, "4");
         QVERIFY(!line.isWindowed());

@@ -301,6 +301,29 @@ private slots:
         QCOMPARE(result->text(QAccessible::Value), QStringLiteral("Error!"));
     }
 
+    // To assistive tools the result line is read-only, and only that: not editable, and a
+    // tool cannot write into it.
+    void resultLineIsReadOnlyToAssistiveTools() {
+        QTest::keyClicks(Text1(), "6*7");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(Text2());
+        QVERIFY(result);
+        QVERIFY(result->state().readOnly);
+        QVERIFY(!result->state().editable);
+        QVERIFY(!result->editableTextInterface());
+        result->setText(QAccessible::Value, QStringLiteral("1"));
+        QCOMPARE(Text2()->text(), QStringLiteral("42"));
+        QVERIFY(result->textInterface());
+        QCOMPARE(result->textInterface()->text(0, 2), QStringLiteral("42"));
+        QAccessibleInterface* input = QAccessible::queryAccessibleInterface(Text1());
+        QVERIFY(input->state().editable);
+        QVERIFY(!input->state().readOnly);
+        // An assistive tool's text is what Enter evaluates.
+        input->setText(QAccessible::Value, QStringLiteral("2+2"));
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(Text2()->text(), QStringLiteral("4"));
+    }
+
     // A result typed back into the input line gives the same result.
     void resultTypedBackGivesItself_data() {
         QTest::addColumn<QString>("expression");
