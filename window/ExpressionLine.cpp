@@ -96,7 +96,7 @@ bool IsAcceptableInput(const QKeyEvent* event) {
 
 ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(INT_MAX);  // the window never comes near it, and a drop is never cut
-    InstallLineAccessible();
+    InstallLineAccessible(this);
     connect(this, &QLineEdit::textChanged, this, &ExpressionLine::baseTextChanged);
     connect(this, &QLineEdit::cursorPositionChanged, this, &ExpressionLine::baseCursorMoved);
     connect(this, &QLineEdit::selectionChanged, this, &ExpressionLine::baseCursorMoved);

@@ -175,13 +175,17 @@ void Send(QAccessibleEvent& event) {
 
 }  // namespace
 
-void InstallLineAccessible() {
+void InstallLineAccessible(QLineEdit* edit) {
     static const bool installed = [] {
         QAccessible::installFactory(Factory);
         previousHandler = QAccessible::installUpdateHandler(FilterEvent);
         return true;
     }();
     (void)installed;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit);
+    if (face && !dynamic_cast<LineInterface*>(face)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    }
 }
 
 // One event for the stretch that differs between the two texts, then the cursor and the

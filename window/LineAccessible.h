@@ -14,8 +14,10 @@ class ExpressionLine;
 // changed in the whole text instead. The result line (ResultLine) reads as its text and is
 // read-only: it reports no editable state and takes no text from a tool.
 
-// Installs the interfaces and the event filter, once for the application.
-void InstallLineAccessible();
+// Installs the interfaces and the event filter, once for the application, and gives `edit`
+// its interface: one made for it while it was still being built as a plain QLineEdit is
+// dropped.
+void InstallLineAccessible(QLineEdit* edit);
 
 // Tells assistive tools that the input line's text went from `before` to its text now, and
 // that the cursor moved from `cursorBefore`, if it did.

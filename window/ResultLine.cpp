@@ -6,7 +6,7 @@ namespace tallyline {
 
 ResultLine::ResultLine(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
-    InstallLineAccessible();
+    InstallLineAccessible(this);
 }
 
 }  // namespace tallyline
