@@ -264,10 +264,8 @@ private slots:
                                    "drag right",
                                    "double click",
                                    "triple click, copy",
-                                   "middle click",
-                                   "drop",
-                                   "input method commit",
-                                   "assistive tool text"};
+                                               "middle click", "drop", "input method commit", "input method commit at the end",
+            "select all, shift click", "assistive tool text"};
         for (const qsizetype length : Lengths()) {
             for (const QString& name : names) {
                 QTest::addRow("%lld %s", qlonglong(length), qPrintable(name)) << length << name;
@@ -468,6 +466,23 @@ std::vector<Step> LineParityTests::Scenario(const QString& name) {
                           QApplication::sendEvent(edit, &event);
                       }),
                 Type("8")};
+    }
+    if (name == "input method commit at the end") {
+        return {Standard(K::MoveToEndOfLine), Standard(K::MoveToPreviousChar, 30),
+                mouse("commit",
+                      [](QLineEdit* edit) {
+                          QInputMethodEvent event;
+                          event.setCommitString(QStringLiteral("(7)"));
+                          QApplication::sendEvent(edit, &event);
+                      }),
+                Type("8")};
+    }
+    if (name == "select all, shift click") {
+        return {Standard(K::MoveToEndOfLine), Standard(K::SelectAll),
+                mouse("shift click", [](QLineEdit* edit) {
+                    QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 11));
+                }),
+                Standard(K::Copy)};
     }
     if (name == "assistive tool text") {
         return {mouse("set text",
