@@ -384,8 +384,10 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
 // A commit alone goes into the whole text as typing does; a composition is shown by the line
 // edit in the window, and what it finally changes there goes into the whole text.
 void ExpressionLine::inputMethodEvent(QInputMethodEvent* event) {
-    if (isReadOnly() || !event->preeditString().isEmpty() || event->replacementLength() != 0 ||
-        event->commitString().isEmpty() || !event->attributes().isEmpty()) {
+    if (composing_ || isReadOnly() || !event->preeditString().isEmpty() ||
+        event->replacementLength() != 0 || event->commitString().isEmpty() ||
+        !event->attributes().isEmpty()) {
+        composing_ = !event->preeditString().isEmpty();
         QLineEdit::inputMethodEvent(event);
         return;
     }

@@ -76,6 +76,7 @@ private:
     qsizetype windowStart_ = 0;  // where the window begins in the whole text
     QString window_;             // what the line edit holds
     bool windowAtEnd_ = true;    // the window reaches the end of the text
+    bool composing_ = false;     // the line edit shows an input method's composition
     bool startClamped_ = false;  // the selection reaches before the window
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click

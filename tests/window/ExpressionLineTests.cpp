@@ -242,6 +242,45 @@ private slots:
         QCOMPARE(line.fullCursorPosition(), 0);
     }
 
+    // A drag past the line's left edge goes on selecting, as in a plain line edit, beyond the
+    // window's start: each move reaches as far as a plain line edit's, give or take the
+    // width of the line where the window moves on.
+    void dragPastTheEdgeScrollsOn() {
+        const QString text = LongText();
+        ExpressionLine line;
+        QLineEdit plain;
+        plain.setMaxLength(std::numeric_limits<int>::max());
+        line.setFullText(text);
+        plain.setText(text);
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&line), &plain}) {
+            edit->resize(601, 23);
+            edit->show();
+            QVERIFY(QTest::qWaitForWindowExposed(edit));
+        }
+        QTest::qWait(20);
+        qsizetype reached[2] = {0, 0};
+        for (int which = 0; which < 2; ++which) {
+            QLineEdit* edit = which == 0 ? static_cast<QLineEdit*>(&line) : &plain;
+            QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(300, 11));
+            for (int k = 0; k < 1600; ++k) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(-20, 11),
+                                 edit->mapToGlobal(QPointF(-20, 11)), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(edit, &move);
+                QCoreApplication::processEvents();
+            }
+            QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(-20, 11));
+            reached[which] =
+                which == 0 ? line.fullSelectedText().size() : plain.selectedText().size();
+        }
+        QVERIFY2(reached[1] > 4000, qPrintable(QString::number(reached[1])));
+        QVERIFY2(reached[0] >= reached[1] && reached[0] < reached[1] + 400,
+                 qPrintable(QStringLiteral("%1 against %2").arg(reached[0]).arg(reached[1])));
+        QCOMPARE(line.model().selectionEnd(), qsizetype(plain.selectionEnd()));
+        QCOMPARE(line.fullSelectedText(),
+                 text.mid(line.model().selectionStart(), line.fullSelectedText().size()));
+    }
+
     // An input method's commit goes in where the cursor is in the whole text.
     void inputMethodCommitAtTheStart() {
         ExpressionLine line;

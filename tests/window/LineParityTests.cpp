@@ -264,8 +264,13 @@ private slots:
                                    "drag right",
                                    "double click",
                                    "triple click, copy",
-                                               "middle click", "drop", "input method commit", "input method commit at the end",
-            "select all, shift click", "assistive tool text"};
+                                   "middle click",
+                                   "drop",
+                                   "input method commit",
+                                   "input method commit at the end",
+                                   "input method composition at the end",
+                                   "select all, shift click",
+                                   "assistive tool text"};
         for (const qsizetype length : Lengths()) {
             for (const QString& name : names) {
                 QTest::addRow("%lld %s", qlonglong(length), qPrintable(name)) << length << name;
@@ -477,11 +482,33 @@ std::vector<Step> LineParityTests::Scenario(const QString& name) {
                       }),
                 Type("8")};
     }
+    if (name == "input method composition at the end") {
+        const auto event = [](const QString& preedit, const QString& commit) {
+            return [=](QLineEdit* edit) {
+                QList<QInputMethodEvent::Attribute> attributes;
+                if (!preedit.isEmpty()) {
+                    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                               preedit.size(), 1);
+                }
+                QInputMethodEvent compose(preedit, attributes);
+                compose.setCommitString(commit);
+                QApplication::sendEvent(edit, &compose);
+            };
+        };
+        return {Standard(K::MoveToEndOfLine),
+                Standard(K::MoveToPreviousChar, 30),
+                mouse("compose", event(QStringLiteral("ab"), QString())),
+                mouse("compose more", event(QStringLiteral("abc"), QString())),
+                mouse("commit", event(QString(), QStringLiteral("abc"))),
+                Type("8")};
+    }
     if (name == "select all, shift click") {
         return {Standard(K::MoveToEndOfLine), Standard(K::SelectAll),
-                mouse("shift click", [](QLineEdit* edit) {
-                    QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 11));
-                }),
+                mouse("shift click",
+                      [](QLineEdit* edit) {
+                          QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier,
+                                            QPoint(300, 11));
+                      }),
                 Standard(K::Copy)};
     }
     if (name == "assistive tool text") {
