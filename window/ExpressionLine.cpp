@@ -4,6 +4,7 @@
 #include <QtGui/qpa/qplatformtheme.h>
 
 #include <QtCore/QMimeData>
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -103,7 +104,7 @@ ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
 }
 
 void ExpressionLine::setFullText(const QString& text) {
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     model_.setText(text);
     Changed(before, cursor);
@@ -163,9 +164,36 @@ void ExpressionLine::ShowWindow() {
 }
 
 // The text may have changed: the window shows it, and assistive tools hear of the change.
+// The text before a change, for assistive tools; nothing while none listens, so that a key in
+// a long text copies nothing.
+QString ExpressionLine::Before() const {
+    return QAccessible::isActive() ? model_.text() : QString();
+}
+
 void ExpressionLine::Changed(const QString& before, qsizetype cursorBefore) {
     ShowWindow();
-    NotifyLineAccessible(this, before, model_.text(), cursorBefore);
+    if (QAccessible::isActive()) NotifyLineAccessible(this, before, model_.text(), cursorBefore);
+}
+
+// Whether the text runs right to left, as QLineEdit decides: by its first strongly directed
+// character. Only the part from the first change on is searched again, since a change after
+// that character leaves it in place (at 10 MB a search of the whole text took 20 ms a key).
+bool ExpressionLine::RightToLeft() {
+    const QString& text = model_.text();
+    const qsizetype from = model_.takeChangedFrom();
+    if (from <= strongAt_) {
+        strongAt_ = std::min(from, text.size());
+        while (strongAt_ < text.size()) {
+            const QChar::Direction direction = text.at(strongAt_).direction();
+            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
+                break;
+            }
+            ++strongAt_;
+        }
+    }
+    if (strongAt_ >= text.size()) return false;
+    const QChar::Direction direction = text.at(strongAt_).direction();
+    return direction == QChar::DirR || direction == QChar::DirAL;
 }
 
 // The line edit changed its text by itself: either setText() from outside, which replaces
@@ -173,7 +201,7 @@ void ExpressionLine::Changed(const QString& before, qsizetype cursorBefore) {
 // method's composition), which goes into the whole text as the same replacement.
 void ExpressionLine::baseTextChanged(const QString& window) {
     if (showing_) return;
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursorBefore = model_.cursor();
     if (!isUndoAvailable()) {
         model_.setText(window);
@@ -238,7 +266,7 @@ bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
     if (found == kHandledKeys.end()) return false;
     const int scheme = KeyboardScheme();
     const bool collapse = scheme != QPlatformTheme::WindowsKeyboardScheme;
-    const bool ltr = !model_.text().isRightToLeft();
+    const auto ltr = [this] { return !RightToLeft(); };  // only the arrows ask
     const bool selected = model_.hasSelectedText();
     const qsizetype cursor = model_.cursor();
     const auto step = [&](bool mark, bool forward) {
@@ -307,33 +335,33 @@ bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
             if (selected && collapse) {
                 model_.moveCursor(model_.selectionEnd(), false);
             } else {
-                step(false, ltr);
+                step(false, ltr());
             }
             break;
         case Key::SelectNextChar:
-            step(true, ltr);
+            step(true, ltr());
             break;
         case Key::MoveToPreviousChar:
             if (selected && collapse) {
                 model_.moveCursor(model_.selectionStart(), false);
             } else {
-                step(false, !ltr);
+                step(false, !ltr());
             }
             break;
         case Key::SelectPreviousChar:
-            step(true, !ltr);
+            step(true, !ltr());
             break;
         case Key::MoveToNextWord:
-            word(false, ltr);
+            word(false, ltr());
             break;
         case Key::MoveToPreviousWord:
-            word(false, !ltr);
+            word(false, !ltr());
             break;
         case Key::SelectNextWord:
-            word(true, ltr);
+            word(true, ltr());
             break;
         case Key::SelectPreviousWord:
-            word(true, !ltr);
+            word(true, !ltr());
             break;
         case Key::Delete:
             model_.del();
@@ -358,7 +386,7 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     bool handled = HandleStandardKey(event);
     if (!handled && event->key() == Qt::Key_Backspace) {
@@ -391,7 +419,7 @@ void ExpressionLine::inputMethodEvent(QInputMethodEvent* event) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     model_.insert(event->commitString());
     event->accept();
@@ -441,7 +469,7 @@ void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
 void ExpressionLine::mouseReleaseEvent(QMouseEvent* event) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && event->button() == Qt::MiddleButton && !isReadOnly()) {
-        const QString before = model_.text();
+        const QString before = Before();
         const qsizetype cursor = model_.cursor();
         model_.deselect();
         model_.insert(clipboard->text(QClipboard::Selection));
@@ -472,7 +500,7 @@ void ExpressionLine::dropEvent(QDropEvent* event) {
         QLineEdit::dropEvent(event);
         return;
     }
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     const qsizetype at = windowStart_ + cursorPositionAt(event->position().toPoint());
     model_.moveCursor(at, false);
@@ -517,7 +545,7 @@ void ExpressionLine::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ExpressionLine::pasteClipboard() {
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     Paste(false);
     Changed(before, cursor);
@@ -529,7 +557,7 @@ void ExpressionLine::copySelection() {
 
 void ExpressionLine::cutSelection() {
     if (!model_.hasSelectedText()) return;
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     Copy();
     model_.del();
@@ -538,7 +566,7 @@ void ExpressionLine::cutSelection() {
 
 void ExpressionLine::deleteSelection() {
     if (!model_.hasSelectedText()) return;
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     model_.removeSelectedText();
     model_.separate();
@@ -551,14 +579,14 @@ void ExpressionLine::selectEverything() {
 }
 
 void ExpressionLine::undoEdit() {
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     model_.undo();
     Changed(before, cursor);
 }
 
 void ExpressionLine::redoEdit() {
-    const QString before = model_.text();
+    const QString before = Before();
     const qsizetype cursor = model_.cursor();
     model_.redo();
     Changed(before, cursor);

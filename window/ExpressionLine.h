@@ -69,7 +69,9 @@ private:
     void Paste(bool primary);
     void Copy();
     void ShowWindow();
+    QString Before() const;
     void Changed(const QString& before, qsizetype cursorBefore);
+    bool RightToLeft();
 
     LineModel model_;
     bool showing_ = false;       // while the window itself is written into the line edit
@@ -77,6 +79,7 @@ private:
     QString window_;             // what the line edit holds
     bool windowAtEnd_ = true;    // the window reaches the end of the text
     bool composing_ = false;     // the line edit shows an input method's composition
+    qsizetype strongAt_ = 0;     // the text's first strongly directed character, or its end
     bool startClamped_ = false;  // the selection reaches before the window
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click

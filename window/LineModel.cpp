@@ -40,6 +40,7 @@ qsizetype LineModel::anchor() const {
 
 void LineModel::setText(const QString& text) {
     text_ = text;
+    Touch(0);
     history_.clear();
     undoState_ = 0;
     cursor_ = text_.size();
@@ -127,6 +128,7 @@ void LineModel::removeSelectedText() {
     addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     const bool inside = selStart_ <= cursor_ && cursor_ < selEnd_;
     addCommand({inside ? DeleteSelection : RemoveSelection, selStart_, selectedText()});
+    Touch(selStart_);
     text_.remove(selStart_, selEnd_ - selStart_);
     if (cursor_ > selStart_) cursor_ -= std::min(cursor_, selEnd_) - selStart_;
     selStart_ = selEnd_ = 0;
@@ -135,6 +137,7 @@ void LineModel::removeSelectedText() {
 void LineModel::internalInsert(const QString& text) {
     if (text.isEmpty()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
+    Touch(cursor_);
     text_.insert(cursor_, text);
     // The line edit counts its cursor past the first character before it records a separator.
     addRun(Insert, cursor_, text, cursor_ + 1);
@@ -145,6 +148,7 @@ void LineModel::internalDelete(bool wasBackspace) {
     if (cursor_ >= text_.size()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     addRun(wasBackspace ? Remove : Delete, cursor_, text_.mid(cursor_, 1), cursor_);
+    Touch(cursor_);
     text_.remove(cursor_, 1);
 }
 
@@ -189,16 +193,19 @@ void LineModel::addRun(Type type, qsizetype at, const QString& run, qsizetype se
 void LineModel::undoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
+            Touch(command.at);
             text_.remove(command.at, command.run.size());
             cursor_ = command.at;
             break;
         case Remove:
         case RemoveSelection:
+            Touch(command.at);
             text_.insert(command.at, command.run);
             cursor_ = command.at + command.run.size();
             break;
         case Delete:
         case DeleteSelection:
+            Touch(command.at);
             text_.insert(command.at, command.run);
             cursor_ = command.at;
             break;
@@ -215,6 +222,7 @@ void LineModel::undoCommand(const Command& command) {
 void LineModel::redoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
+            Touch(command.at);
             text_.insert(command.at, command.run);
             cursor_ = command.at + command.run.size();
             break;
@@ -222,6 +230,7 @@ void LineModel::redoCommand(const Command& command) {
         case Delete:
         case RemoveSelection:
         case DeleteSelection:
+            Touch(command.at);
             text_.remove(command.at, command.run.size());
             selStart_ = selEnd_ = 0;
             // The line edit leaves a one-character selection from -1 to 1 after redoing the

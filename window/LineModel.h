@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace tallyline {
@@ -48,6 +51,10 @@ public:
     bool isUndoAvailable() const { return undoState_ > 0; }
     bool isRedoAvailable() const { return undoState_ < history_.size(); }
 
+    // The first position where the text may have changed since the last call, or the
+    // text's length (or more) if it has not.
+    qsizetype takeChangedFrom() { return std::exchange(changedFrom_, kUnchanged); }
+
     // The cursor position after `position` (before it, going back), over one character or,
     // with `words`, one word, as the line edit's text layout steps.
     qsizetype nextPosition(qsizetype position, bool words) const;
@@ -75,7 +82,11 @@ private:
     void undoCommand(const Command& command);
     void redoCommand(const Command& command);
 
+    void Touch(qsizetype at) { changedFrom_ = std::min(changedFrom_, at); }
+    static constexpr qsizetype kUnchanged = std::numeric_limits<qsizetype>::max();
+
     QString text_;
+    qsizetype changedFrom_ = 0;
     qsizetype cursor_ = 0;
     qsizetype selStart_ = 0;
     qsizetype selEnd_ = 0;
