@@ -15,6 +15,8 @@ packages=(
   qt6-base-private-dev
   # window tests in a real X server
   xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick
+  # the input line read and written through the accessibility bus
+  dbus at-spi2-core python3-pyatspi
   # a German locale, to check that the decimal point never follows the locale
   locales
   # Debian packages, desktop metadata and the manual page, and their checks

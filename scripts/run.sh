@@ -8,7 +8,7 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF >/d
 cmake --build build-release -j "$(nproc)" --target tallyline
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset); on a machine without one, try: xvfb-run scripts/run.sh" >&2
+  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): there is no window to see here. Run scripts/test.sh, which drives the window in its own X server, or see the README for evaluating expressions without a window." >&2
   exit 1
 fi
 exec build-release/window/tallyline

@@ -137,6 +137,15 @@ std::optional<double> ParseOtherNumber(std::string_view text) {
 std::string FormatNumber(double number) {
     if (!std::isfinite(number)) throw ValueFault();
     if (number == 0.0) return "0";
+    // From 2^53 up every double is a whole number, and below 1e21 it is written out in full:
+    // its exact digits, so that 2^64 shows 18446744073709551616 rather than the shortest
+    // digits padded with zeros.
+    if (const double size = std::fabs(number); size >= 0x1p53 && size < 1e21) {
+        std::array<char, 32> exact{};
+        const auto end = std::to_chars(exact.data(), exact.data() + exact.size(), number,
+                                       std::chars_format::fixed, 0);
+        return std::string(exact.data(), end.ptr);
+    }
 
     // The shortest round-trip digits, as d.ddde[+-]x.
     std::array<char, 32> buffer{};

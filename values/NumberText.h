@@ -54,9 +54,10 @@ inline bool IsNumericText(std::string_view text) {
 
 // The shortest digits that ParseNumber reads back to exactly the same finite number, written
 // without a sign inside the text, so that an expression reads the text as one number: plain
-// decimal below 1e21 (100000, 0.000001, 0.0000001, 123456789012345680), and at 1e21 and
-// above the digits with an unsigned exponent (1e21, 1.2676506002282294e30). A negative number
-// starts with "-"; negative zero gives "0". Infinity and not-a-number throw ValueFault.
+// decimal below 1e21 (100000, 0.000001, 0.0000001), and at 1e21 and above the digits with an
+// unsigned exponent (1e21, 1.2676506002282294e30). The whole numbers from 2^53 up to 1e21 are
+// written with all their exact digits instead (2^64 as 18446744073709551616). A negative
+// number starts with "-"; negative zero gives "0". Infinity and not-a-number throw ValueFault.
 std::string FormatNumber(double number);
 
 }  // namespace tallyline

@@ -1,155 +1,215 @@
 #include "window/ExpressionLine.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformtheme.h>
+
+#include <QtCore/QMimeData>
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QTextLayout>
+#include <QtGui/QStyleHints>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
-#include <utility>
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "window/LineAccessible.h"
 
 namespace tallyline {
 
 namespace {
 
-// The window: its length, and how close the cursor may come to one of its ends before the
-// window moves (unless the whole text ends there).
-constexpr qsizetype kWindow = 4000;
+// How close the cursor may come to one of the window's ends before the window moves (unless
+// the whole text ends there).
 constexpr qsizetype kMargin = 500;
 
-// The cursor position after `position` (or before it, going back), as QLineEdit moves: over
-// one character, or over a word with `words`. It is taken from a QTextLayout on a stretch of
-// the text around the position, which grows until the answer lies inside it.
-qsizetype Step(const QString& text, qsizetype position, bool words, bool forward) {
-    for (qsizetype span = 64;; span *= 4) {
-        const qsizetype from = std::max<qsizetype>(0, position - span);
-        const qsizetype to = std::min(text.size(), position + span);
-        const QTextLayout layout(text.mid(from, to - from));
-        const auto mode = words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
-        const auto at = static_cast<int>(position - from);
-        const qsizetype found = from + (forward ? layout.nextCursorPosition(at, mode)
-                                                : layout.previousCursorPosition(at, mode));
-        const bool inside =
-            forward ? (found < to || to == text.size()) : (found > from || from == 0);
-        if (inside) return found;
+using Key = QKeySequence::StandardKey;
+
+// The standard keys the line acts on, in the order a plain QLineEdit tries them, so that a
+// key bound to two of them does what it does there.
+constexpr std::array kHandledKeys = {
+    Key::Undo,
+    Key::Redo,
+    Key::SelectAll,
+    Key::Copy,
+    Key::Paste,
+    Key::Cut,
+    Key::DeleteEndOfLine,
+    Key::MoveToStartOfLine,
+    Key::MoveToStartOfBlock,
+    Key::MoveToEndOfLine,
+    Key::MoveToEndOfBlock,
+    Key::SelectStartOfLine,
+    Key::SelectStartOfBlock,
+    Key::SelectEndOfLine,
+    Key::SelectEndOfBlock,
+    Key::MoveToNextChar,
+    Key::SelectNextChar,
+    Key::MoveToPreviousChar,
+    Key::SelectPreviousChar,
+    Key::MoveToNextWord,
+    Key::MoveToPreviousWord,
+    Key::SelectNextWord,
+    Key::SelectPreviousWord,
+    Key::Delete,
+    Key::DeleteEndOfWord,
+    Key::DeleteStartOfWord,
+    Key::DeleteCompleteLine,
+};
+
+int KeyboardScheme() {
+    const QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
+    return theme ? theme->themeHint(QPlatformTheme::KeyboardScheme).toInt()
+                 : QPlatformTheme::WindowsKeyboardScheme;
+}
+
+// Whether a standard key other than those the line acts on matches: such a key is refused.
+bool IsOtherStandardKey(const QKeyEvent* event) {
+    for (int key = Key::HelpContents; key <= Key::Cancel; ++key) {
+        const auto standard = static_cast<Key>(key);
+        if (std::find(kHandledKeys.begin(), kHandledKeys.end(), standard) != kHandledKeys.end()) {
+            continue;
+        }
+        if (event->matches(standard)) return true;
     }
+    return false;
+}
+
+// A typed text the line takes, as QLineEdit's input control decides: printable, or a format
+// character, and not typed with Ctrl alone (which AltGr is not).
+bool IsAcceptableInput(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format) return true;
+    const auto modifiers = event->modifiers();
+    if (modifiers == Qt::ControlModifier ||
+        modifiers == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        return false;
+    }
+    if (c.isPrint() || c.category() == QChar::Other_PrivateUse) return true;
+    return c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
 }
 
 }  // namespace
 
 ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(INT_MAX);  // the window never comes near it, and a drop is never cut
+    InstallLineAccessible(this);
     connect(this, &QLineEdit::textChanged, this, &ExpressionLine::baseTextChanged);
-    connect(this, &QLineEdit::textEdited, this, &ExpressionLine::baseTextEdited);
     connect(this, &QLineEdit::cursorPositionChanged, this, &ExpressionLine::baseCursorMoved);
     connect(this, &QLineEdit::selectionChanged, this, &ExpressionLine::baseCursorMoved);
 }
 
-QString ExpressionLine::fullText() const {
-    return windowed_ ? full_ : text();
-}
-
 void ExpressionLine::setFullText(const QString& text) {
-    if (text.size() < kLongText) {
-        windowed_ = false;
-        full_.clear();
-        undo_.clear();
-        redo_.clear();
-        setText(text);
-        return;
-    }
-    windowed_ = true;
-    full_ = text;
-    cursor_ = anchor_ = full_.size();
-    undo_.clear();
-    redo_.clear();
-    ShowWindow();
-}
-
-qsizetype ExpressionLine::fullCursorPosition() const {
-    return windowed_ ? cursor_ : cursorPosition();
-}
-
-QString ExpressionLine::fullSelectedText() const {
-    return windowed_ ? full_.mid(SelectionStart(), SelectionEnd() - SelectionStart())
-                     : selectedText();
-}
-
-// A text that grows long by any way of the line edit's own (typing, a drop, setText) is
-// taken over into a window.
-void ExpressionLine::baseTextChanged(const QString& text) {
-    if (windowed_ || showing_ || text.size() < kLongText) return;
-    EnterWindow();
-    ShowWindow();
-}
-
-// Takes the line edit's text over as the whole text; the caller shows the window.
-void ExpressionLine::EnterWindow() {
-    full_ = text();
-    cursor_ = cursorPosition();
-    anchor_ = cursor_;
-    if (hasSelectedText()) {
-        const qsizetype start = selectionStart();
-        anchor_ = cursor_ == start ? start + selectedText().size() : start;
-    }
-    windowed_ = true;
-    undo_.clear();
-    redo_.clear();
-}
-
-bool ExpressionLine::WouldBeLong(qsizetype inserted) const {
-    return fullText().size() - fullSelectedText().size() + inserted >= kLongText;
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    model_.setText(text);
+    Changed(before, cursor);
 }
 
 // Writes the window around the cursor into the line edit, moving it only when the cursor comes
 // near one of its ends, with the selection as far as it lies inside.
 void ExpressionLine::ShowWindow() {
-    if (!windowed_) return;
-    const qsizetype size = full_.size();
-    if (size < kLongText / 2) {  // short again: back to a plain line edit
-        const QString whole = std::exchange(full_, QString());
-        windowed_ = false;
-        undo_.clear();
-        redo_.clear();
-        showing_ = true;
-        setText(whole);
-        if (anchor_ != cursor_) {
-            setSelection(static_cast<int>(anchor_), static_cast<int>(cursor_ - anchor_));
-        } else {
-            setCursorPosition(static_cast<int>(cursor_));
-        }
-        showing_ = false;
-        return;
-    }
-    const bool nearStart = cursor_ < windowStart_ + kMargin && windowStart_ > 0;
-    const bool nearEnd =
-        cursor_ > windowStart_ + kWindow - kMargin && windowStart_ + kWindow < size;
-    if (nearStart || nearEnd || cursor_ < windowStart_ || windowStart_ > size ||
-        cursor_ > windowStart_ + kWindow) {
-        windowStart_ =
-            std::clamp<qsizetype>(cursor_ - kWindow / 2, 0, std::max<qsizetype>(0, size - kWindow));
-    }
-    // Never cut a surrogate pair at either end of the window.
-    if (windowStart_ > 0 && windowStart_ < size && full_.at(windowStart_).isLowSurrogate()) {
-        --windowStart_;
-    }
-    qsizetype end = std::min(size, windowStart_ + kWindow);
-    if (end < size && end > 0 && full_.at(end - 1).isHighSurrogate()) ++end;
-    window_ = full_.mid(windowStart_, end - windowStart_);
-    showing_ = true;
-    setText(window_);
-    const qsizetype cursor = cursor_ - windowStart_;
-    const qsizetype anchor = std::clamp<qsizetype>(anchor_ - windowStart_, 0, window_.size());
-    if (anchor != cursor) {
-        setSelection(static_cast<int>(anchor), static_cast<int>(cursor - anchor));
+    const QString& full = model_.text();
+    const qsizetype size = full.size();
+    const qsizetype cursor = model_.cursor();
+    // A window that reached the end of the text keeps reaching it, so that the line edit
+    // scrolls as a plain one does when the text grows or shrinks there.
+    qsizetype end = windowAtEnd_ ? size : std::min(size, windowStart_ + kWindow);
+    if (size <= kWindow) {
+        windowStart_ = 0;
+        end = size;
     } else {
-        setCursorPosition(static_cast<int>(cursor));
+        const bool nearStart = cursor < windowStart_ + kMargin && windowStart_ > 0;
+        const bool nearEnd = cursor > end - kMargin && end < size;
+        if (nearStart || nearEnd || cursor < windowStart_ || windowStart_ > size || cursor > end ||
+            end - windowStart_ > kWindow + kMargin || end - windowStart_ < kWindow - kMargin) {
+            windowStart_ = std::clamp<qsizetype>(cursor - kWindow / 2, 0, size - kWindow);
+            end = std::min(size, windowStart_ + kWindow);
+        }
+        // Never cut a surrogate pair at either end of the window.
+        if (windowStart_ > 0 && full.at(windowStart_).isLowSurrogate()) --windowStart_;
+        if (end < size && full.at(end - 1).isHighSurrogate()) ++end;
+    }
+    windowAtEnd_ = end == size;
+    const QString window = full.mid(windowStart_, end - windowStart_);
+    showing_ = true;
+    if (window != window_ || QLineEdit::text() != window) {
+        window_ = window;
+        setText(window_);
+    }
+    const qsizetype length = window_.size();
+    const qsizetype local = cursor - windowStart_;
+    if (model_.hasSelectedText()) {
+        const qsizetype start = model_.selectionStart() - windowStart_;
+        const qsizetype stop = model_.selectionEnd() - windowStart_;
+        startClamped_ = start < 0;
+        endClamped_ = stop > length;
+        const qsizetype from = std::clamp<qsizetype>(start, 0, length);
+        const qsizetype to = std::clamp<qsizetype>(stop, 0, length);
+        if (local == to) {
+            setSelection(static_cast<int>(from), static_cast<int>(to - from));
+        } else {
+            setSelection(static_cast<int>(to), static_cast<int>(from - to));
+        }
+    } else {
+        startClamped_ = endClamped_ = false;
+        deselect();
+        setCursorPosition(static_cast<int>(local));
     }
     showing_ = false;
 }
 
-// The line edit changed the window by itself (a drop, an input method, a key it handles
-// alone): the same change goes into the whole text.
-void ExpressionLine::baseTextEdited(const QString& window) {
-    if (!windowed_ || showing_) return;
+// The text may have changed: the window shows it, and assistive tools hear of the change.
+// The text before a change, for assistive tools; nothing while none listens, so that a key in
+// a long text copies nothing.
+QString ExpressionLine::Before() const {
+    return QAccessible::isActive() ? model_.text() : QString();
+}
+
+void ExpressionLine::Changed(const QString& before, qsizetype cursorBefore) {
+    ShowWindow();
+    if (QAccessible::isActive()) NotifyLineAccessible(this, before, model_.text(), cursorBefore);
+}
+
+// Whether the text runs right to left, as QLineEdit decides: by its first strongly directed
+// character. Only the part from the first change on is searched again, since a change after
+// that character leaves it in place (at 10 MB a search of the whole text took 20 ms a key).
+bool ExpressionLine::RightToLeft() {
+    const QString& text = model_.text();
+    const qsizetype from = model_.takeChangedFrom();
+    if (from <= strongAt_) {
+        strongAt_ = std::min(from, text.size());
+        while (strongAt_ < text.size()) {
+            const QChar::Direction direction = text.at(strongAt_).direction();
+            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
+                break;
+            }
+            ++strongAt_;
+        }
+    }
+    if (strongAt_ >= text.size()) return false;
+    const QChar::Direction direction = text.at(strongAt_).direction();
+    return direction == QChar::DirR || direction == QChar::DirAL;
+}
+
+// The line edit changed its text by itself: either setText() from outside, which replaces
+// the whole text, or an edit it made in the window (a drop of its own selection, an input
+// method's composition), which goes into the whole text as the same replacement.
+void ExpressionLine::baseTextChanged(const QString& window) {
+    if (showing_) return;
+    const QString before = Before();
+    const qsizetype cursorBefore = model_.cursor();
+    if (!isUndoAvailable()) {
+        model_.setText(window);
+        window_ = window;
+        windowStart_ = 0;
+        Changed(before, cursorBefore);
+        return;
+    }
     qsizetype prefix = 0;
     const qsizetype shorter = std::min(window.size(), window_.size());
     while (prefix < shorter && window.at(prefix) == window_.at(prefix)) ++prefix;
@@ -160,186 +220,300 @@ void ExpressionLine::baseTextEdited(const QString& window) {
     }
     const qsizetype from = windowStart_ + prefix;
     const qsizetype to = windowStart_ + window_.size() - suffix;
-    const QString with = window.mid(prefix, window.size() - suffix - prefix);
-    undo_.push_back({from, full_.mid(from, to - from), with, cursor_, anchor_});
-    redo_.clear();
-    full_.replace(from, to - from, with);
+    model_.setSelection(from, to - from);
+    model_.insert(window.mid(prefix, window.size() - suffix - prefix));
     window_ = window;
     baseCursorMoved();
+    Changed(before, cursorBefore);
 }
 
-// The line edit moved its cursor or selection by itself (a click, a drag): the whole text's
-// follow.
+// The line edit moved its cursor or selection by itself (a click, a drag, a focus change):
+// the whole text's follow. An end of the selection that lay outside the window stays there.
 void ExpressionLine::baseCursorMoved() {
-    if (!windowed_ || showing_) return;
-    const qsizetype cursor = cursorPosition();
-    qsizetype anchor = cursor;
-    if (hasSelectedText()) {
-        const qsizetype start = selectionStart();
-        anchor = cursor == start ? start + selectedText().size() : start;
+    if (showing_) return;
+    const qsizetype cursor = windowStart_ + cursorPosition();
+    if (!hasSelectedText()) {
+        model_.place(cursor, 0, 0);
+        return;
     }
-    cursor_ = windowStart_ + cursor;
-    anchor_ = windowStart_ + anchor;
+    const qsizetype localStart = selectionStart();
+    const qsizetype localEnd = selectionEnd();
+    qsizetype start = windowStart_ + localStart;
+    qsizetype end = windowStart_ + localEnd;
+    if (localStart == 0 && startClamped_ && cursor == end) start = model_.selectionStart();
+    if (localEnd == window_.size() && endClamped_ && cursor == start) end = model_.selectionEnd();
+    model_.place(cursor, start, end);
 }
 
-qsizetype ExpressionLine::NextPosition(qsizetype position, bool words) const {
-    return Step(full_, position, words, true);
+void ExpressionLine::Copy() {
+    if (model_.hasSelectedText()) QGuiApplication::clipboard()->setText(model_.selectedText());
 }
 
-qsizetype ExpressionLine::PreviousPosition(qsizetype position, bool words) const {
-    return Step(full_, position, words, false);
+void ExpressionLine::Paste(bool primary) {
+    const QString clip =
+        QGuiApplication::clipboard()->text(primary ? QClipboard::Selection : QClipboard::Clipboard);
+    if (clip.isEmpty() && !model_.hasSelectedText()) return;
+    model_.separate();
+    model_.insert(clip);
+    model_.separate();
 }
 
-// Backspace takes one code point: a surrogate pair whole, anything else one unit.
-qsizetype ExpressionLine::PreviousCodePoint(qsizetype position) const {
-    if (position >= 2 && full_.at(position - 1).isLowSurrogate() &&
-        full_.at(position - 2).isHighSurrogate()) {
-        return position - 2;
+// The standard keys, on the whole text as QLineEdit acts on its own; false for a key that is
+// none of them.
+bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
+    const auto found = std::find_if(kHandledKeys.begin(), kHandledKeys.end(),
+                                    [&](Key key) { return event->matches(key); });
+    if (found == kHandledKeys.end()) return false;
+    const int scheme = KeyboardScheme();
+    const bool collapse = scheme != QPlatformTheme::WindowsKeyboardScheme;
+    const auto ltr = [this] { return !RightToLeft(); };  // only the arrows ask
+    const bool selected = model_.hasSelectedText();
+    const qsizetype cursor = model_.cursor();
+    const auto step = [&](bool mark, bool forward) {
+        model_.moveCursor(
+            forward ? model_.nextPosition(cursor, false) : model_.previousPosition(cursor, false),
+            mark);
+    };
+    const auto word = [&](bool mark, bool forward) {
+        model_.moveCursor(
+            forward ? model_.nextPosition(cursor, true) : model_.previousPosition(cursor, true),
+            mark);
+    };
+    switch (*found) {
+        case Key::Undo:
+            model_.undo();
+            break;
+        case Key::Redo:
+            model_.redo();
+            break;
+        case Key::SelectAll:
+            model_.selectAll();
+            break;
+        case Key::Copy:
+            Copy();
+            break;
+        case Key::Paste:
+            // Ctrl+Shift+Insert pastes the X selection under the X11 and KDE key schemes.
+            Paste((scheme == QPlatformTheme::X11KeyboardScheme ||
+                   scheme == QPlatformTheme::KdeKeyboardScheme) &&
+                  event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                  event->key() == Qt::Key_Insert);
+            break;
+        case Key::Cut:
+            if (selected) {
+                Copy();
+                model_.del();
+            }
+            break;
+        case Key::DeleteEndOfLine:
+            model_.setSelection(cursor, model_.text().size());
+            Copy();
+            model_.del();
+            break;
+        case Key::DeleteCompleteLine:
+            model_.setSelection(0, model_.text().size());
+            Copy();
+            model_.del();
+            break;
+        case Key::MoveToStartOfLine:
+        case Key::MoveToStartOfBlock:
+            model_.moveCursor(0, false);
+            break;
+        case Key::MoveToEndOfLine:
+        case Key::MoveToEndOfBlock:
+            model_.moveCursor(model_.text().size(), false);
+            break;
+        case Key::SelectStartOfLine:
+        case Key::SelectStartOfBlock:
+            model_.moveCursor(0, true);
+            break;
+        case Key::SelectEndOfLine:
+        case Key::SelectEndOfBlock:
+            model_.moveCursor(model_.text().size(), true);
+            break;
+        case Key::MoveToNextChar:
+            if (selected && collapse) {
+                model_.moveCursor(model_.selectionEnd(), false);
+            } else {
+                step(false, ltr());
+            }
+            break;
+        case Key::SelectNextChar:
+            step(true, ltr());
+            break;
+        case Key::MoveToPreviousChar:
+            if (selected && collapse) {
+                model_.moveCursor(model_.selectionStart(), false);
+            } else {
+                step(false, !ltr());
+            }
+            break;
+        case Key::SelectPreviousChar:
+            step(true, !ltr());
+            break;
+        case Key::MoveToNextWord:
+            word(false, ltr());
+            break;
+        case Key::MoveToPreviousWord:
+            word(false, !ltr());
+            break;
+        case Key::SelectNextWord:
+            word(true, ltr());
+            break;
+        case Key::SelectPreviousWord:
+            word(true, !ltr());
+            break;
+        case Key::Delete:
+            model_.del();
+            break;
+        case Key::DeleteEndOfWord:
+        case Key::DeleteStartOfWord:  // from the cursor, keeping the selection's anchor
+            word(true, *found == Key::DeleteEndOfWord);
+            if (model_.hasSelectedText()) model_.del();
+            break;
+        default:
+            return false;
     }
-    return position - 1;
-}
-
-void ExpressionLine::MoveTo(qsizetype position, bool select) {
-    cursor_ = position;
-    if (!select) anchor_ = cursor_;
-}
-
-// Replaces the stretch from..to of the whole text, for undo as one edit after which the
-// cursor and the selection are as QLineEdit leaves them: a replaced selection selected again,
-// the cursor where a plain deletion took place. Typed characters that follow each other make
-// one edit, as in QLineEdit.
-void ExpressionLine::Replace(qsizetype from, qsizetype to, const QString& with, bool typing) {
-    const bool merge = typing && !undo_.empty() && undo_.back().removed.isEmpty() && from == to &&
-                       undo_.back().at + undo_.back().inserted.size() == from;
-    if (merge) {
-        undo_.back().inserted += with;
-    } else {
-        undo_.push_back({from, full_.mid(from, to - from), with, cursor_, anchor_});
-    }
-    redo_.clear();
-    full_.replace(from, to - from, with);
-    cursor_ = anchor_ = from + with.size();
-}
-
-void ExpressionLine::Insert(const QString& text, bool typing) {
-    Replace(SelectionStart(), SelectionEnd(), text, typing);
-}
-
-// The keys that act on the whole text; false for a key the line edit handles by itself.
-bool ExpressionLine::HandleWindowedKey(QKeyEvent* event) {
-    const bool selecting = event->matches(QKeySequence::SelectNextChar) ||
-                           event->matches(QKeySequence::SelectPreviousChar) ||
-                           event->matches(QKeySequence::SelectNextWord) ||
-                           event->matches(QKeySequence::SelectPreviousWord) ||
-                           event->matches(QKeySequence::SelectStartOfLine) ||
-                           event->matches(QKeySequence::SelectEndOfLine) ||
-                           event->matches(QKeySequence::SelectStartOfBlock) ||
-                           event->matches(QKeySequence::SelectEndOfBlock);
-    const bool hasSelection = anchor_ != cursor_;
-    if (event->matches(QKeySequence::Undo)) {
-        undoEdit();
-    } else if (event->matches(QKeySequence::Redo)) {
-        redoEdit();
-    } else if (event->matches(QKeySequence::SelectAll)) {
-        selectEverything();
-    } else if (event->matches(QKeySequence::Copy)) {
-        copySelection();
-    } else if (event->matches(QKeySequence::Paste)) {
-        pasteClipboard();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cutSelection();
-    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        MoveTo(full_.size(), true);
-        copySelection();
-        deleteSelection();
-    } else if (event->matches(QKeySequence::MoveToStartOfLine) ||
-               event->matches(QKeySequence::MoveToStartOfBlock) ||
-               event->matches(QKeySequence::SelectStartOfLine) ||
-               event->matches(QKeySequence::SelectStartOfBlock)) {
-        MoveTo(0, selecting);
-    } else if (event->matches(QKeySequence::MoveToEndOfLine) ||
-               event->matches(QKeySequence::MoveToEndOfBlock) ||
-               event->matches(QKeySequence::SelectEndOfLine) ||
-               event->matches(QKeySequence::SelectEndOfBlock)) {
-        MoveTo(full_.size(), selecting);
-    } else if (event->matches(QKeySequence::MoveToNextChar)) {
-        MoveTo(hasSelection ? SelectionEnd() : NextPosition(cursor_, false), false);
-    } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        MoveTo(hasSelection ? SelectionStart() : PreviousPosition(cursor_, false), false);
-    } else if (event->matches(QKeySequence::SelectNextChar)) {
-        MoveTo(NextPosition(cursor_, false), true);
-    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
-        MoveTo(PreviousPosition(cursor_, false), true);
-    } else if (event->matches(QKeySequence::MoveToNextWord) ||
-               event->matches(QKeySequence::SelectNextWord)) {
-        MoveTo(NextPosition(cursor_, true), selecting);
-    } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
-               event->matches(QKeySequence::SelectPreviousWord)) {
-        MoveTo(PreviousPosition(cursor_, true), selecting);
-    } else if (event->matches(QKeySequence::Delete)) {
-        if (hasSelection) {
-            deleteSelection();
-        } else if (cursor_ < full_.size()) {  // undone, the cursor stands before the text again
-            Replace(cursor_, NextPosition(cursor_, false), QString(), false);
-        }
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        MoveTo(NextPosition(cursor_, true), true);
-        deleteSelection();
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        MoveTo(PreviousPosition(cursor_, true), true);
-        deleteSelection();
-    } else if (event->key() == Qt::Key_Backspace &&
-               !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (hasSelection) {
-            deleteSelection();
-        } else if (cursor_ > 0) {  // undone, the cursor stands after the text again
-            Replace(PreviousCodePoint(cursor_), cursor_, QString(), false);
-        }
-    } else if (const QString typed = event->text();
-               !typed.isEmpty() && typed.at(0).isPrint() &&
-               !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        Insert(typed, true);
-    } else {
-        return false;
-    }
-    ShowWindow();
     return true;
 }
 
 void ExpressionLine::keyPressEvent(QKeyEvent* event) {
-    if (!windowed_ && event->matches(QKeySequence::Paste) &&
-        WouldBeLong(QGuiApplication::clipboard()->text().size())) {
-        pasteClipboard();  // never lays the whole long text out in the line edit
-        event->accept();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(event);  // signals returnPressed; the text stays as it is
         return;
     }
-    if (windowed_ && !isReadOnly() && HandleWindowedKey(event)) {
-        event->accept();
+    if (isReadOnly()) {
+        event->ignore();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    bool handled = HandleStandardKey(event);
+    if (!handled && event->key() == Qt::Key_Backspace) {
+        model_.backspace();
+        handled = true;
+    } else if (!handled && !IsOtherStandardKey(event) && IsAcceptableInput(event)) {
+        model_.insert(event->text());
+        handled = true;
+    }
+    if (!handled) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Changed(before, cursor);
+    // A selection made by key becomes the X selection, as the line edit makes it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (model_.hasSelectedText() && clipboard->supportsSelection()) {
+        clipboard->setText(model_.selectedText(), QClipboard::Selection);
+    }
 }
 
-// The middle button pastes the X selection where the press put the cursor.
+// A commit alone goes into the whole text as typing does; a composition is shown by the line
+// edit in the window, and what it finally changes there goes into the whole text.
+void ExpressionLine::inputMethodEvent(QInputMethodEvent* event) {
+    if (composing_ || isReadOnly() || !event->preeditString().isEmpty() ||
+        event->replacementLength() != 0 || event->commitString().isEmpty() ||
+        !event->attributes().isEmpty()) {
+        composing_ = !event->preeditString().isEmpty();
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    model_.insert(event->commitString());
+    event->accept();
+    Changed(before, cursor);
+}
+
+// Tab, Shift+Tab and a shortcut select the whole text, unless a selection is already there.
+void ExpressionLine::focusInEvent(QFocusEvent* event) {
+    const bool selected = model_.hasSelectedText();
+    QLineEdit::focusInEvent(event);
+    const auto reason = event->reason();
+    if (!selected && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                      reason == Qt::ShortcutFocusReason)) {
+        model_.selectAll();
+        ShowWindow();
+    }
+}
+
+// A third click soon after a double click, near it, selects the whole text.
+void ExpressionLine::mousePressEvent(QMouseEvent* event) {
+    const bool triple =
+        event->button() != Qt::RightButton && tripleClick_.isValid() &&
+        !tripleClick_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+        (event->position().toPoint() - tripleClickAt_).manhattanLength() <
+            QApplication::startDragDistance();
+    QLineEdit::mousePressEvent(event);
+    if (triple) {
+        model_.selectAll();
+        ShowWindow();
+    }
+}
+
+// A drag past the line's edge that has reached the window's end moves the window on, so that
+// the selection reaches as far as in a plain line edit; within the line the window stays.
+void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
+    QLineEdit::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) || !hasSelectedText()) return;
+    const qreal x = event->position().x();
+    const bool pastStart = x < 0 && cursorPosition() == 0 && windowStart_ > 0;
+    const bool pastEnd = x > width() && cursorPosition() == window_.size() &&
+                         windowStart_ + window_.size() < model_.text().size();
+    if (pastStart || pastEnd) ShowWindow();
+}
+
+// The left button's selection becomes the X selection, whole; the middle button pastes the X
+// selection where the press put the cursor.
 void ExpressionLine::mouseReleaseEvent(QMouseEvent* event) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly() &&
-        (windowed_ || WouldBeLong(clipboard->text(QClipboard::Selection).size()))) {
-        if (!windowed_) EnterWindow();
-        anchor_ = cursor_;
-        Insert(clipboard->text(QClipboard::Selection), false);
-        ShowWindow();
+    if (clipboard->supportsSelection() && event->button() == Qt::MiddleButton && !isReadOnly()) {
+        const QString before = Before();
+        const qsizetype cursor = model_.cursor();
+        model_.deselect();
+        model_.insert(clipboard->text(QClipboard::Selection));
         event->accept();
+        Changed(before, cursor);
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+    if (clipboard->supportsSelection() && event->button() == Qt::LeftButton &&
+        model_.hasSelectedText()) {
+        clipboard->setText(model_.selectedText(), QClipboard::Selection);
+    }
+    ShowWindow();
+}
+
+void ExpressionLine::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        tripleClick_.start();
+        tripleClickAt_ = event->position().toPoint();
+    }
+}
+
+// A text dropped from elsewhere goes in where it is dropped and is selected.
+void ExpressionLine::dropEvent(QDropEvent* event) {
+    const QString dropped = event->mimeData()->text();
+    if (dropped.isNull() || isReadOnly() || event->source() == this) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    const qsizetype at = windowStart_ + cursorPositionAt(event->position().toPoint());
+    model_.moveCursor(at, false);
+    event->acceptProposedAction();
+    model_.insert(dropped);
+    Changed(before, cursor);
 }
 
 // The line edit's menu, the same actions in the same order, acting on the whole text.
 void ExpressionLine::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     const bool editable = !isReadOnly();
-    const bool selection = windowed_ ? anchor_ != cursor_ : hasSelectedText();
+    const bool selection = model_.hasSelectedText();
     const auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled,
                          void (ExpressionLine::*slot)()) {
         const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
@@ -348,10 +522,10 @@ void ExpressionLine::contextMenuEvent(QContextMenuEvent* event) {
         connect(action, &QAction::triggered, this, slot);
     };
     if (editable) {
-        add(QLineEdit::tr("&Undo"), QKeySequence::Undo,
-            windowed_ ? !undo_.empty() : isUndoAvailable(), &ExpressionLine::undoEdit);
-        add(QLineEdit::tr("&Redo"), QKeySequence::Redo,
-            windowed_ ? !redo_.empty() : isRedoAvailable(), &ExpressionLine::redoEdit);
+        add(QLineEdit::tr("&Undo"), QKeySequence::Undo, model_.isUndoAvailable(),
+            &ExpressionLine::undoEdit);
+        add(QLineEdit::tr("&Redo"), QKeySequence::Redo, model_.isRedoAvailable(),
+            &ExpressionLine::redoEdit);
         menu->addSeparator();
         add(QLineEdit::tr("Cu&t"), QKeySequence::Cut, selection, &ExpressionLine::cutSelection);
     }
@@ -363,86 +537,87 @@ void ExpressionLine::contextMenuEvent(QContextMenuEvent* event) {
             &ExpressionLine::deleteSelection);
     }
     menu->addSeparator();
-    add(QLineEdit::tr("Select All"), QKeySequence::SelectAll, !fullText().isEmpty(),
+    const bool all = model_.selectionStart() == 0 && model_.selectionEnd() == model_.text().size();
+    add(QLineEdit::tr("Select All"), QKeySequence::SelectAll, !model_.text().isEmpty() && !all,
         &ExpressionLine::selectEverything);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
 void ExpressionLine::pasteClipboard() {
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (!windowed_ && !WouldBeLong(clip.size())) {
-        paste();
-        return;
-    }
-    if (!windowed_) EnterWindow();
-    if (clip.isEmpty() && anchor_ == cursor_) return;
-    Insert(clip, false);
-    ShowWindow();
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    Paste(false);
+    Changed(before, cursor);
 }
 
 void ExpressionLine::copySelection() {
-    if (!windowed_) {
-        copy();
-    } else if (anchor_ != cursor_) {
-        QGuiApplication::clipboard()->setText(fullSelectedText());
-    }
+    Copy();
 }
 
 void ExpressionLine::cutSelection() {
-    if (!windowed_) {
-        cut();
-        return;
-    }
-    copySelection();
-    deleteSelection();
+    if (!model_.hasSelectedText()) return;
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    Copy();
+    model_.del();
+    Changed(before, cursor);
 }
 
 void ExpressionLine::deleteSelection() {
-    if (!windowed_) {
-        del();
-        return;
-    }
-    if (anchor_ != cursor_) Insert(QString(), false);
-    ShowWindow();
+    if (!model_.hasSelectedText()) return;
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    model_.removeSelectedText();
+    model_.separate();
+    Changed(before, cursor);
 }
 
 void ExpressionLine::selectEverything() {
-    if (!windowed_) {
-        selectAll();
-        return;
-    }
-    anchor_ = 0;
-    cursor_ = full_.size();
+    model_.selectAll();
     ShowWindow();
 }
 
 void ExpressionLine::undoEdit() {
-    if (!windowed_) {
-        undo();
-        return;
-    }
-    if (undo_.empty()) return;
-    Edit edit = std::move(undo_.back());
-    undo_.pop_back();
-    full_.replace(edit.at, edit.inserted.size(), edit.removed);
-    cursor_ = edit.cursorBefore;
-    anchor_ = edit.anchorBefore;
-    redo_.push_back(std::move(edit));
-    ShowWindow();
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    model_.undo();
+    Changed(before, cursor);
 }
 
 void ExpressionLine::redoEdit() {
-    if (!windowed_) {
-        redo();
-        return;
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    model_.redo();
+    Changed(before, cursor);
+}
+
+void ExpressionLine::accessibleSetText(const QString& text) {
+    setFullText(text);
+}
+
+// As the line edit does for an assistive tool: the text with the stretch replaced is set
+// anew, and the cursor goes to the end of what was put in.
+void ExpressionLine::accessibleReplace(qsizetype from, qsizetype to, const QString& with) {
+    const QString& full = model_.text();
+    from = std::clamp<qsizetype>(from, 0, full.size());
+    to = std::clamp<qsizetype>(to, from, full.size());
+    QString text = full;
+    text.replace(from, to - from, with);
+    setFullText(text);
+    model_.moveCursor(from + with.size(), false);
+    ShowWindow();
+}
+
+void ExpressionLine::accessibleSelect(qsizetype start, qsizetype end) {
+    const qsizetype size = model_.text().size();
+    start = std::clamp<qsizetype>(start, 0, size);
+    end = std::clamp<qsizetype>(end, 0, size);
+    if (start == end) {
+        model_.moveCursor(start, false);
+    } else {
+        model_.setSelection(start, end - start);
     }
-    if (redo_.empty()) return;
-    Edit edit = std::move(redo_.back());
-    redo_.pop_back();
-    full_.replace(edit.at, edit.removed.size(), edit.inserted);
-    cursor_ = anchor_ = edit.at + edit.inserted.size();
-    undo_.push_back(std::move(edit));
     ShowWindow();
 }
 

@@ -1,44 +1,60 @@
 #pragma once
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPoint>
 #include <QtWidgets/QLineEdit>
-#include <algorithm>
-#include <vector>
+
+#include "window/LineModel.h"
 
 namespace tallyline {
 
-// The input line: a QLineEdit that stays quick with a text of any length. Up to kLongText
-// characters it is a plain QLineEdit (and again once it is back below half that). A longer
-// text is kept whole here, and the line edit
-// itself holds only a window of a few thousand characters around the cursor, so that a key, a
-// repaint or a paste costs the same whatever the length. The keys that move, select, delete,
-// copy, cut, paste and undo then act on the whole text, as they would in a plain QLineEdit;
-// what the line edit does by itself inside the window (a click, a drag, a drop) is carried
-// over into the whole text. fullText(), fullCursorPosition() and fullSelectedText() always
-// tell the whole text; text() and its kin tell the window while there is one.
+// The input line: a QLineEdit that does what a plain one does, and stays quick with a text of
+// any length. The whole text, its cursor, selection and undo history live in a LineModel; the
+// line edit itself only shows a window of at most kWindow characters around the cursor (the
+// whole text while it is no longer than that), so that a key, a repaint or a paste costs the
+// same whatever the length. There is one way for every length: each key bound to a standard
+// action, each click, drag, drop, input-method commit, focus change, X selection (PRIMARY)
+// and assistive-tool request acts on the whole text, as it would in a plain QLineEdit.
+// fullText(), fullCursorPosition(), fullSelectedText() and model() tell the whole text;
+// text() and its kin tell the window. setText() replaces the whole text and forgets the undo
+// history, as QLineEdit::setText does.
 class ExpressionLine : public QLineEdit {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype kLongText = 20000;
+    static constexpr qsizetype kWindow = 4000;
 
     explicit ExpressionLine(QWidget* parent = nullptr);
 
-    QString fullText() const;
-    // Replaces the whole text; the cursor goes to its end.
+    QString fullText() const { return model_.text(); }
+    // Replaces the whole text and forgets the history; the cursor goes to its end.
     void setFullText(const QString& text);
-    qsizetype fullCursorPosition() const;
-    QString fullSelectedText() const;
-    // Whether the line edit holds a window of a long text.
-    bool isWindowed() const { return windowed_; }
+    qsizetype fullCursorPosition() const { return model_.cursor(); }
+    QString fullSelectedText() const { return model_.selectedText(); }
+    const LineModel& model() const { return model_; }
+    // Whether the line edit holds only a part of the text.
+    bool isWindowed() const { return window_.size() != model_.text().size(); }
+    // Where the window begins in the whole text.
+    qsizetype windowStart() const { return windowStart_; }
+
+    // What an assistive tool may do to the whole text; each shows the result.
+    void accessibleSetText(const QString& text);
+    void accessibleReplace(qsizetype from, qsizetype to, const QString& with);
+    void accessibleSelect(qsizetype start, qsizetype end);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
-    void baseTextChanged(const QString& text);
-    void baseTextEdited(const QString& window);
+    void baseTextChanged(const QString& window);
     void baseCursorMoved();
     void pasteClipboard();
     void copySelection();
@@ -49,37 +65,25 @@ private slots:
     void redoEdit();
 
 private:
-    // One change of the whole text, for undo: at `at`, `removed` gave way to `inserted`.
-    struct Edit {
-        qsizetype at = 0;
-        QString removed;
-        QString inserted;
-        qsizetype cursorBefore = 0;
-        qsizetype anchorBefore = 0;
-    };
-
-    bool HandleWindowedKey(QKeyEvent* event);
-    bool WouldBeLong(qsizetype inserted) const;
-    void EnterWindow();
-    void Insert(const QString& text, bool typing);
-    void Replace(qsizetype from, qsizetype to, const QString& with, bool typing);
-    void MoveTo(qsizetype position, bool select);
-    qsizetype NextPosition(qsizetype position, bool words) const;
-    qsizetype PreviousPosition(qsizetype position, bool words) const;
-    qsizetype PreviousCodePoint(qsizetype position) const;
+    bool HandleStandardKey(QKeyEvent* event);
+    void Paste(bool primary);
+    void Copy();
     void ShowWindow();
-    qsizetype SelectionStart() const { return std::min(anchor_, cursor_); }
-    qsizetype SelectionEnd() const { return std::max(anchor_, cursor_); }
+    QString Before() const;
+    void Changed(const QString& before, qsizetype cursorBefore);
+    bool RightToLeft();
 
-    bool windowed_ = false;
+    LineModel model_;
     bool showing_ = false;       // while the window itself is written into the line edit
-    QString full_;               // the whole text, while windowed
-    qsizetype cursor_ = 0;       // the cursor in the whole text
-    qsizetype anchor_ = 0;       // the other end of the selection; cursor_ when there is none
     qsizetype windowStart_ = 0;  // where the window begins in the whole text
     QString window_;             // what the line edit holds
-    std::vector<Edit> undo_;
-    std::vector<Edit> redo_;
+    bool windowAtEnd_ = true;    // the window reaches the end of the text
+    bool composing_ = false;     // the line edit shows an input method's composition
+    qsizetype strongAt_ = 0;     // the text's first strongly directed character, or its end
+    bool startClamped_ = false;  // the selection reaches before the window
+    bool endClamped_ = false;    // the selection reaches past the window
+    QElapsedTimer tripleClick_;  // since the last double click
+    QPoint tripleClickAt_;
 };
 
 }  // namespace tallyline

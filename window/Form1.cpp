@@ -11,6 +11,7 @@
 #include "plugin/MathPlugin.h"
 #include "window/ExpressionLine.h"
 #include "window/Module1.h"
+#include "window/ResultLine.h"
 
 // The icon lives in a resource of this static library, which must be registered by hand.
 static void RegisterResources() {
@@ -89,7 +90,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Text1->installEventFilter(this);
     Label1[1] = MakeLabel(this, QStringLiteral("Result"), 600, QColor(192, 192, 192));
     Label1[1]->setObjectName(QStringLiteral("Label1_1"));
-    Text2 = MakeTextBox<QLineEdit>(this, 840, 360, QColor(255, 255, 0));
+    Text2 = MakeTextBox<ResultLine>(this, 840, 360, QColor(255, 255, 0));
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setAlignment(Qt::AlignCenter);
     Text2->setReadOnly(true);

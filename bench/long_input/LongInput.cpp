@@ -102,9 +102,28 @@ int main(int argc, char* argv[]) {
 
     double slowestKey = 0.0;
     QString keyTimes;
-    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End, Qt::Key_Left, Qt::Key_Plus,
-                              Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Backspace}) {
-        const double ms = Timed(input, [&] { QTest::keyClick(input, key); });
+    // Moves, typing and deleting, selections (which also become the X selection), and an
+    // undo and redo; together they leave the text as pasted.
+    const QKeyCombination redo = QKeySequence(QKeySequence::Redo)[0];
+    const QList<QKeyCombination> keys = {Qt::Key_Home,
+                                         Qt::Key_Right,
+                                         Qt::Key_End,
+                                         Qt::Key_Left,
+                                         Qt::Key_Plus,
+                                         Qt::Key_Backspace,
+                                         Qt::Key_Space,
+                                         Qt::Key_Backspace,
+                                         Qt::ShiftModifier | Qt::Key_Home,
+                                         Qt::Key_Right,
+                                         Qt::ControlModifier | Qt::Key_A,
+                                         Qt::Key_Left,
+                                         Qt::ControlModifier | Qt::Key_Right,
+                                         Qt::ControlModifier | Qt::Key_Z,
+                                         redo,
+                                         Qt::Key_End};
+    for (const QKeyCombination key : keys) {
+        const double ms =
+            Timed(input, [&] { QTest::keyClick(input, key.key(), key.keyboardModifiers()); });
         keyTimes += QStringLiteral(" %1 %2").arg(QKeySequence(key).toString()).arg(ms, 0, 'f', 0);
         slowestKey = std::max(slowestKey, ms);
     }

@@ -117,28 +117,37 @@ TEST_P(FormatCase, WritesShortestRoundTripDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     NumberText, FormatCase,
-    ::testing::Values(Format{0.0, "0"}, Format{-0.0, "0"}, Format{1.0, "1"}, Format{-2.5, "-2.5"},
-                      Format{100000.0, "100000"}, Format{0.000001, "0.000001"},
-                      Format{0.30000000000000004, "0.30000000000000004"},
-                      Format{123456789012345680.0, "123456789012345680"},
-                      Format{1e20, "100000000000000000000"},
-                      Format{363.8823325799681, "363.8823325799681"},
-                      Format{1.0 / 3.0, "0.3333333333333333"}, Format{0.1, "0.1"},
-                      // From 1e21 up: an exponent without a sign, which no expression would split.
-                      Format{1e21, "1e21"}, Format{-1e21, "-1e21"}, Format{1.5e300, "1.5e300"},
-                      Format{-1.5e300, "-1.5e300"},
-                      Format{1267650600228229401496703205376.0, "1.2676506002282294e30"},
-                      Format{9.999999999999999e20, "999999999999999900000"},
-                      Format{8.218407461554972e+307, "8.218407461554972e307"},
-                      Format{-1.7976931348623157e308, "-1.7976931348623157e308"},
-                      // Below 1e-6: plain decimal with its leading zeros.
-                      Format{1e-7, "0.0000001"}, Format{1.5e-7, "0.00000015"},
-                      Format{1.0 / 3e7, "0.000000033333333333333334"},
-                      Format{9.999999999999997e-7, "0.0000009999999999999997"},
-                      Format{-2.2250738585072014e-308,
-                             "-0." + std::string(307, '0') + "22250738585072014"},
-                      Format{5e-324, "0." + std::string(323, '0') + "5"},
-                      Format{-5e-324, "-0." + std::string(323, '0') + "5"}),
+    ::testing::Values(
+        Format{0.0, "0"}, Format{-0.0, "0"}, Format{1.0, "1"}, Format{-2.5, "-2.5"},
+        Format{100000.0, "100000"}, Format{0.000001, "0.000001"},
+        Format{0.30000000000000004, "0.30000000000000004"},
+        Format{123456789012345680.0, "123456789012345680"}, Format{1e20, "100000000000000000000"},
+        Format{363.8823325799681, "363.8823325799681"}, Format{1.0 / 3.0, "0.3333333333333333"},
+        Format{0.1, "0.1"},
+        // From 1e21 up: an exponent without a sign, which no expression would split.
+        Format{1e21, "1e21"}, Format{-1e21, "-1e21"}, Format{1.5e300, "1.5e300"},
+        Format{-1.5e300, "-1.5e300"},
+        Format{1267650600228229401496703205376.0, "1.2676506002282294e30"},
+        // From 2^53 up to 1e21: whole numbers in their exact digits.
+        Format{9.999999999999999e20, "999999999999999868928"},
+        Format{0x1p64, "18446744073709551616"}, Format{-0x1p60, "-1152921504606846976"},
+        Format{0x1p69, "590295810358705651712"},
+        Format{1e21 / 1.0000000000000002, "999999999999999737856"},
+        Format{0x1p53, "9007199254740992"}, Format{0x1p53 + 2, "9007199254740994"},
+        Format{0x1p53 - 1, "9007199254740991"}, Format{-(0x1p53 - 1), "-9007199254740991"},
+        Format{0x1.fffffffffffffp52 * 2, "18014398509481982"},
+        // Below 2^53 the shortest digits are already exact; a fraction keeps its
+        // shortest digits.
+        Format{4503599627370495.5, "4503599627370495.5"},
+        Format{8.218407461554972e+307, "8.218407461554972e307"},
+        Format{-1.7976931348623157e308, "-1.7976931348623157e308"},
+        // Below 1e-6: plain decimal with its leading zeros.
+        Format{1e-7, "0.0000001"}, Format{1.5e-7, "0.00000015"},
+        Format{1.0 / 3e7, "0.000000033333333333333334"},
+        Format{9.999999999999997e-7, "0.0000009999999999999997"},
+        Format{-2.2250738585072014e-308, "-0." + std::string(307, '0') + "22250738585072014"},
+        Format{5e-324, "0." + std::string(323, '0') + "5"},
+        Format{-5e-324, "-0." + std::string(323, '0') + "5"}),
     [](const auto& row) { return NameOf(row.param.text, row.index); });
 
 TEST(NumberText, InfinityAndNaNHaveNoText) {

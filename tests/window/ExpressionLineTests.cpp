@@ -151,26 +151,33 @@ private slots:
         QCOMPARE(line.fullText().size(), LongText().size() + 1);
     }
 
-    // The context menu's Select All and Copy take the whole text too.
+    // The context menu's Select All and Copy take the whole text too; Copy leaves the text
+    // as it is. The menu is opened anew for Copy, as a user would, since Copy is enabled only
+    // with a selection when the menu opens.
     void contextMenuActsOnTheWholeText() {
         ExpressionLine line;
         line.setFullText(LongText());
         line.show();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                line.mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(&line, &event);
-        auto* menu = line.findChild<QMenu*>();
-        QVERIFY(menu);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         const auto trigger = [&](const QString& name) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    line.mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(&line, &event);
+            QMenu* menu = line.findChildren<QMenu*>().last();
             for (QAction* action : menu->actions()) {
-                if (action->text().remove(u'&').startsWith(name)) return action->trigger(), true;
+                if (action->text().remove(u'&').startsWith(name) && action->isEnabled()) {
+                    action->trigger();
+                    menu->close();
+                    return true;
+                }
             }
+            menu->close();
             return false;
         };
         QVERIFY(trigger(QStringLiteral("Select All")));
         QVERIFY(trigger(QStringLiteral("Copy")));
         QCOMPARE(QGuiApplication::clipboard()->text(), LongText());
-        menu->close();
+        QCOMPARE(line.fullText(), LongText());
     }
 
     // A paste that makes the text long goes straight into a window, whole.
@@ -189,15 +196,118 @@ private slots:
         Same(line, plain);
     }
 
-    // Typing a text long goes into a window too, and deleting it short again leaves it.
+    // The window: any text longer than it is shown in part, the part moves on before the
+    // cursor comes within a margin of its end, and it stays a part after a long paste.
+    void windowFollowsTheCursor() {
+        ExpressionLine line;
+        line.setFullText(QString(ExpressionLine::kWindow + 1, u'1'));
+        line.setFullText(QString(ExpressionLine::kWindow * 2, u'1'));
+        QVERIFY(line.isWindowed());
+        QTest::keyClick(&line, Qt::Key_Home);
+        for (int k = 0; k < 3700; ++k) {
+            QTest::keyClick(&line, Qt::Key_Right);
+            const qsizetype local = line.fullCursorPosition() - line.windowStart();
+            QCOMPARE(line.cursorPosition(), local);
+            QVERIFY2(line.text().size() - local >= 500, qPrintable(QString::number(k)));
+        }
+        QTest::keyClick(&line, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QString(15000, u'2'));
+        QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line.fullText(), QString(15000, u'2'));
+        QVERIFY(line.isWindowed());
+        QVERIFY(line.text().size() <= ExpressionLine::kWindow + ExpressionLine::kWindow / 8);
+    }
+
+    // Word steps cross a stretch of any length without a word boundary, as in a plain line
+    // edit: over 30,000 ones, Ctrl+Right from the start reaches the end, Ctrl+Left from the end
+    // the start.
+    void wordStepsCrossAnyStretch() {
+        ExpressionLine line;
+        QLineEdit plain;
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&line), &plain}) {
+            edit->setMaxLength(std::numeric_limits<int>::max());
+        }
+        line.setFullText(QString(30000, u'1'));
+        plain.setText(QString(30000, u'1'));
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&line), &plain}) {
+            QTest::keyClick(edit, Qt::Key_Home);
+            QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
+        }
+        QCOMPARE(line.fullCursorPosition(), qsizetype(plain.cursorPosition()));
+        QCOMPARE(line.fullCursorPosition(), 30000);
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&line), &plain}) {
+            QTest::keyClick(edit, Qt::Key_Left, Qt::ControlModifier);
+        }
+        QCOMPARE(line.fullCursorPosition(), qsizetype(plain.cursorPosition()));
+        QCOMPARE(line.fullCursorPosition(), 0);
+    }
+
+    // A drag past the line's left edge goes on selecting, as in a plain line edit, beyond the
+    // window's start: each move reaches as far as a plain line edit's, give or take the
+    // width of the line where the window moves on.
+    void dragPastTheEdgeScrollsOn() {
+        const QString text = LongText();
+        ExpressionLine line;
+        QLineEdit plain;
+        plain.setMaxLength(std::numeric_limits<int>::max());
+        line.setFullText(text);
+        plain.setText(text);
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&line), &plain}) {
+            edit->resize(601, 23);
+            edit->show();
+            QVERIFY(QTest::qWaitForWindowExposed(edit));
+        }
+        QTest::qWait(20);
+        qsizetype reached[2] = {0, 0};
+        for (int which = 0; which < 2; ++which) {
+            QLineEdit* edit = which == 0 ? static_cast<QLineEdit*>(&line) : &plain;
+            QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(300, 11));
+            for (int k = 0; k < 1600; ++k) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(-20, 11),
+                                 edit->mapToGlobal(QPointF(-20, 11)), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(edit, &move);
+                QCoreApplication::processEvents();
+            }
+            QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(-20, 11));
+            reached[which] =
+                which == 0 ? line.fullSelectedText().size() : plain.selectedText().size();
+        }
+        QVERIFY2(reached[1] > 4000, qPrintable(QString::number(reached[1])));
+        QVERIFY2(reached[0] >= reached[1] && reached[0] < reached[1] + 400,
+                 qPrintable(QStringLiteral("%1 against %2").arg(reached[0]).arg(reached[1])));
+        QCOMPARE(line.model().selectionEnd(), qsizetype(plain.selectionEnd()));
+        QCOMPARE(line.fullSelectedText(),
+                 text.mid(line.model().selectionStart(), line.fullSelectedText().size()));
+    }
+
+    // An input method's commit goes in where the cursor is in the whole text.
+    void inputMethodCommitAtTheStart() {
+        ExpressionLine line;
+        line.setFullText(QString(30000, u'1'));
+        QTest::keyClick(&line, Qt::Key_Home);
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("7"));
+        QApplication::sendEvent(&line, &event);
+        QCOMPARE(line.fullText().size(), 30001);
+        QCOMPARE(line.fullText().left(2), QStringLiteral("71"));
+        QCOMPARE(line.fullCursorPosition(), 1);
+    }
+
+    // Typing a text longer than the window shows a window of it, and deleting it short again
+    // shows it whole.
     void growsIntoAWindowAndBackOut() {
         ExpressionLine line;
-        line.setText(QString(ExpressionLine::kLongText - 1, QLatin1Char('1')));
+        line.setText(QString(ExpressionLine::kWindow - 1, QLatin1Char('1')));
         QVERIFY(!line.isWindowed());
-        QTest::keyClicks(&line, "23");
+        // The window keeps reaching the end of the text while it grows there, by at most a
+        // quarter of its length.
+        const QString typed = QStringLiteral("23") + QString(ExpressionLine::kWindow / 4, u'5');
+        QTest::keyClicks(&line, typed);
         QVERIFY(line.isWindowed());
-        QCOMPARE(line.fullText().size(), ExpressionLine::kLongText + 1);
-        QCOMPARE(line.fullText().right(3), QStringLiteral("123"));
+        QVERIFY(line.text().size() <= ExpressionLine::kWindow + ExpressionLine::kWindow / 8);
+        QCOMPARE(line.fullText().size(), ExpressionLine::kWindow - 1 + typed.size());
+        QCOMPARE(line.fullText().right(typed.size() + 1), u'1' + typed);
         QTest::keyClick(&line, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(&line, "4");
         QVERIFY(!line.isWindowed());

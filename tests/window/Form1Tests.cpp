@@ -301,6 +301,29 @@ private slots:
         QCOMPARE(result->text(QAccessible::Value), QStringLiteral("Error!"));
     }
 
+    // To assistive tools the result line is read-only, and only that: not editable, and a
+    // tool cannot write into it.
+    void resultLineIsReadOnlyToAssistiveTools() {
+        QTest::keyClicks(Text1(), "6*7");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(Text2());
+        QVERIFY(result);
+        QVERIFY(result->state().readOnly);
+        QVERIFY(!result->state().editable);
+        QVERIFY(!result->editableTextInterface());
+        result->setText(QAccessible::Value, QStringLiteral("1"));
+        QCOMPARE(Text2()->text(), QStringLiteral("42"));
+        QVERIFY(result->textInterface());
+        QCOMPARE(result->textInterface()->text(0, 2), QStringLiteral("42"));
+        QAccessibleInterface* input = QAccessible::queryAccessibleInterface(Text1());
+        QVERIFY(input->state().editable);
+        QVERIFY(!input->state().readOnly);
+        // An assistive tool's text is what Enter evaluates.
+        input->setText(QAccessible::Value, QStringLiteral("2+2"));
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(Text2()->text(), QStringLiteral("4"));
+    }
+
     // A result typed back into the input line gives the same result.
     void resultTypedBackGivesItself_data() {
         QTest::addColumn<QString>("expression");
@@ -312,6 +335,12 @@ private slots:
         QTest::newRow("negative") << "-1.5*10^300"
                                   << "-1.5e300";
         QTest::newRow("smallest") << "2^-1074" << QStringLiteral("0.") + QString(323, '0') + "5";
+        QTest::newRow("power of two in exact digits") << "2^64"
+                                                      << "18446744073709551616";
+        QTest::newRow("negative power of two") << "-2^60"
+                                               << "-1152921504606846976";
+        QTest::newRow("just below 1e21") << "10^21/1.0000000000000002"
+                                         << "999999999999999737856";
     }
     void resultTypedBackGivesItself() {
         QFETCH(QString, expression);

@@ -1,0 +1,233 @@
+#include "window/LineAccessible.h"
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAccessibleWidget>
+#include <algorithm>
+
+#include "window/ExpressionLine.h"
+#include "window/ResultLine.h"
+
+namespace tallyline {
+
+namespace {
+
+// The interface of either line: texts and offsets of the whole text; only the input line can
+// be written.
+class LineInterface : public QAccessibleWidget,
+                      public QAccessibleTextInterface,
+                      public QAccessibleEditableTextInterface {
+public:
+    explicit LineInterface(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && Line()) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = Line() != nullptr;
+        state.readOnly = Line() == nullptr;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return Whole();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind != QAccessible::Value) {
+            QAccessibleWidget::setText(kind, text);
+        } else if (ExpressionLine* line = Line()) {
+            line->accessibleSetText(text);
+        }
+    }
+
+    // Text interface.
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !HasSelection()) return;
+        *start = static_cast<int>(SelectionStart());
+        *end = static_cast<int>(SelectionEnd());
+    }
+    int selectionCount() const override { return HasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) setSelection(0, cursorPosition(), cursorPosition());
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index != 0) return;
+        if (ExpressionLine* line = Line()) {
+            line->accessibleSelect(start, end);
+        } else {
+            Edit()->setSelection(start, end - start);
+        }
+    }
+    int cursorPosition() const override {
+        const ExpressionLine* line = Line();
+        return static_cast<int>(line ? line->fullCursorPosition() : Edit()->cursorPosition());
+    }
+    void setCursorPosition(int position) override { setSelection(0, position, position); }
+    QString text(int start, int end) const override {
+        const QString whole = Whole();
+        start = std::clamp(start, 0, static_cast<int>(whole.size()));
+        end = std::clamp(end, start, static_cast<int>(whole.size()));
+        return whole.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Whole().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint& point) const override {
+        const int local = Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+        const ExpressionLine* line = Line();
+        return static_cast<int>(line ? line->windowStart() + local : local);
+    }
+    void scrollToSubstring(int start, int) override { setCursorPosition(start); }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+    // Editable text interface.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        if (ExpressionLine* line = Line()) line->accessibleReplace(start, end, text);
+    }
+
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+    ExpressionLine* Line() const {
+        auto* line = qobject_cast<ExpressionLine*>(widget());
+        return line && !line->isReadOnly() ? line : nullptr;
+    }
+    QString Whole() const {
+        const auto* line = qobject_cast<const ExpressionLine*>(widget());
+        return line ? line->fullText() : Edit()->text();
+    }
+    bool HasSelection() const {
+        const auto* line = qobject_cast<const ExpressionLine*>(widget());
+        return line ? line->model().hasSelectedText() : Edit()->hasSelectedText();
+    }
+    qsizetype SelectionStart() const {
+        const auto* line = qobject_cast<const ExpressionLine*>(widget());
+        return line ? line->model().selectionStart() : Edit()->selectionStart();
+    }
+    qsizetype SelectionEnd() const {
+        const auto* line = qobject_cast<const ExpressionLine*>(widget());
+        return line ? line->model().selectionEnd() : Edit()->selectionEnd();
+    }
+};
+
+QAccessibleInterface* Factory(const QString& key, QObject* object) {
+    if (key == QLatin1String("tallyline::ExpressionLine") ||
+        key == QLatin1String("tallyline::ResultLine")) {
+        return new LineInterface(static_cast<QLineEdit*>(object));
+    }
+    return nullptr;
+}
+
+QAccessible::UpdateHandler previousHandler = nullptr;
+bool sendingOurs = false;
+
+bool IsTextEvent(QAccessible::Event type) {
+    switch (type) {
+        case QAccessible::TextCaretMoved:
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::TextColumnChanged:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Holds back the input line's own text events, which tell of the window; passes on the rest.
+void FilterEvent(QAccessibleEvent* event) {
+    if (!sendingOurs && IsTextEvent(event->type()) &&
+        qobject_cast<ExpressionLine*>(event->object())) {
+        return;
+    }
+    if (previousHandler) {
+        previousHandler(event);
+    } else if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration()) {
+        if (QPlatformAccessibility* accessibility = platform->accessibility()) {
+            accessibility->notifyAccessibilityUpdate(event);
+        }
+    }
+}
+
+void Send(QAccessibleEvent& event) {
+    sendingOurs = true;
+    QAccessible::updateAccessibility(&event);
+    sendingOurs = false;
+}
+
+}  // namespace
+
+void InstallLineAccessible(QLineEdit* edit) {
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        previousHandler = QAccessible::installUpdateHandler(FilterEvent);
+        return true;
+    }();
+    (void)installed;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit);
+    if (face && !dynamic_cast<LineInterface*>(face)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    }
+}
+
+// One event for the stretch that differs between the two texts, then the cursor and the
+// selection, all with offsets in the whole text.
+void NotifyLineAccessible(ExpressionLine* line, const QString& before, const QString& after,
+                          qsizetype cursorBefore) {
+    const int cursor = static_cast<int>(line->fullCursorPosition());
+    if (before.constData() != after.constData() && before != after) {
+        qsizetype prefix = 0;
+        const qsizetype shorter = std::min(before.size(), after.size());
+        while (prefix < shorter && before.at(prefix) == after.at(prefix)) ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix &&
+               before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix)) {
+            ++suffix;
+        }
+        const auto at = static_cast<int>(prefix);
+        const QString removed = before.mid(prefix, before.size() - suffix - prefix);
+        const QString inserted = after.mid(prefix, after.size() - suffix - prefix);
+        if (removed.isEmpty()) {
+            QAccessibleTextInsertEvent event(line, at, inserted);
+            event.setCursorPosition(cursor);
+            Send(event);
+        } else if (inserted.isEmpty()) {
+            QAccessibleTextRemoveEvent event(line, at, removed);
+            event.setCursorPosition(cursor);
+            Send(event);
+        } else {
+            QAccessibleTextUpdateEvent event(line, at, removed, inserted);
+            event.setCursorPosition(cursor);
+            Send(event);
+        }
+    }
+    if (line->model().hasSelectedText()) {
+        QAccessibleTextSelectionEvent event(line, static_cast<int>(line->model().selectionStart()),
+                                            static_cast<int>(line->model().selectionEnd()));
+        event.setCursorPosition(cursor);
+        Send(event);
+    } else if (cursor != cursorBefore) {
+        QAccessibleTextCursorEvent event(line, cursor);
+        Send(event);
+    }
+}
+
+}  // namespace tallyline

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace tallyline {
+
+// The text of a single-line text field with its cursor, selection and undo history, and
+// nothing of a widget: every edit a plain QLineEdit makes is here as a call, and each call
+// changes the text, the cursor, the selection and the history as the line edit's own does.
+// Undo and redo group the steps as the line edit groups them: typed characters in a row are
+// one step, a run of Backspace or of Delete is one, a move of the cursor or a paste starts a
+// new one, and undoing a replaced selection gives the selection back. The history keeps runs
+// of characters, not one entry a character, so a long paste is one entry and its undo costs
+// one replacement of the text.
+class LineModel {
+public:
+    const QString& text() const { return text_; }
+    qsizetype cursor() const { return cursor_; }
+    qsizetype selectionStart() const { return hasSelectedText() ? selStart_ : cursor_; }
+    qsizetype selectionEnd() const { return hasSelectedText() ? selEnd_ : cursor_; }
+    bool hasSelectedText() const { return !text_.isEmpty() && selStart_ < selEnd_; }
+    QString selectedText() const;
+    // The end of the selection that stays put while the cursor moves; the cursor without one.
+    qsizetype anchor() const;
+
+    // Replaces the whole text and forgets the history; the cursor goes to the end.
+    void setText(const QString& text);
+    // Moves the cursor; with `mark` the selection grows or shrinks from its anchor.
+    void moveCursor(qsizetype position, bool mark);
+    // Selects `length` characters from `start` (back from it if negative), the cursor at the
+    // far end. A start outside the text is ignored.
+    void setSelection(qsizetype start, qsizetype length);
+    void selectAll();
+    void deselect();
+    // Replaces the selection, if any, by `text` at the cursor.
+    void insert(const QString& text);
+    void backspace();
+    void del();
+    void removeSelectedText();
+    // Puts the cursor and the selection where the line edit put them by itself (a click, a
+    // drag); a move of the cursor closes the undo step, as a move by key does.
+    void place(qsizetype cursor, qsizetype selStart, qsizetype selEnd);
+    // Closes the current undo step: the next edit starts a new one.
+    void separate() { separator_ = true; }
+    void undo();
+    void redo();
+    bool isUndoAvailable() const { return undoState_ > 0; }
+    bool isRedoAvailable() const { return undoState_ < history_.size(); }
+
+    // The first position where the text may have changed since the last call, or the
+    // text's length (or more) if it has not.
+    qsizetype takeChangedFrom() { return std::exchange(changedFrom_, kUnchanged); }
+
+    // The cursor position after `position` (before it, going back), over one character or,
+    // with `words`, one word, as the line edit's text layout steps.
+    qsizetype nextPosition(qsizetype position, bool words) const;
+    qsizetype previousPosition(qsizetype position, bool words) const;
+
+private:
+    // One entry of the history. Apart from SetSelection and Separator, an entry is a run of
+    // characters that the line edit would keep as one command a character; `at` is where the
+    // run begins in the text. Types are ordered as the grouping rule compares them.
+    enum Type { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
+    struct Command {
+        Type type = Separator;
+        qsizetype at = 0;
+        QString run;
+        qsizetype cursor = 0;  // SetSelection, Separator: the cursor to restore
+        qsizetype selStart = 0;
+        qsizetype selEnd = 0;
+    };
+
+    void addCommand(Command command, qsizetype separatorCursor);
+    void addCommand(Command command) { addCommand(std::move(command), cursor_); }
+    void addRun(Type type, qsizetype at, const QString& run, qsizetype separatorCursor);
+    void internalInsert(const QString& text);
+    void internalDelete(bool wasBackspace);
+    void undoCommand(const Command& command);
+    void redoCommand(const Command& command);
+
+    void Touch(qsizetype at) { changedFrom_ = std::min(changedFrom_, at); }
+    static constexpr qsizetype kUnchanged = std::numeric_limits<qsizetype>::max();
+
+    QString text_;
+    qsizetype changedFrom_ = 0;
+    qsizetype cursor_ = 0;
+    qsizetype selStart_ = 0;
+    qsizetype selEnd_ = 0;
+    std::vector<Command> history_;
+    std::size_t undoState_ = 0;
+    bool separator_ = false;
+};
+
+}  // namespace tallyline
