@@ -488,7 +488,7 @@ std::vector<Step> LineParityTests::Scenario(const QString& name) {
                 QList<QInputMethodEvent::Attribute> attributes;
                 if (!preedit.isEmpty()) {
                     attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
-                                                               preedit.size(), 1);
+                                                               static_cast<int>(preedit.size()), 1);
                 }
                 QInputMethodEvent compose(preedit, attributes);
                 compose.setCommitString(commit);
