@@ -17,7 +17,7 @@ stop_all() {
   local k
   for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null; done
   for k in "${pids[@]}"; do wait "$k" 2>/dev/null; done
-  [[ -n "${KEEP:-}" ]] || rm -rf "$work"; echo "work: $work"
+  rm -rf "$work"
 }
 trap stop_all EXIT
 
