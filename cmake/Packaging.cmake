@@ -7,7 +7,11 @@ include(GNUInstallDirs)
 set(TALLYLINE_MAINTAINER "Tallyline developers <developers@tallyline.org>"
     CACHE STRING "Maintainer of the Debian packages: name <address>")
 set(TALLYLINE_SOURCE_URL "https://tallyline.org/"
-    CACHE STRING "Where the packages' source is published")
+    CACHE STRING "Where the packages' source is published: the home page")
+set(TALLYLINE_BUGTRACKER_URL "${TALLYLINE_SOURCE_URL}issues"
+    CACHE STRING "Where users report problems")
+set(TALLYLINE_DEVELOPER "Tallyline developers"
+    CACHE STRING "Developer name shown by software centres")
 
 # The copyright file and the gzipped changelog, once for each package.
 set(tallyline_components app dev)
@@ -21,8 +25,11 @@ foreach(component package IN ZIP_LISTS tallyline_components tallyline_packages)
     COMMAND gzip -9nkf ${doc_dir}/changelog.Debian
     DEPENDS ${doc_dir}/changelog.Debian)
   add_custom_target(changelog_${component} ALL DEPENDS ${doc_dir}/changelog.Debian.gz)
+  # Part of the packages only: cmake --install, which installs every component but those
+  # excluded from all, leaves them out; CPack installs them with their component.
   install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component}
+          EXCLUDE_FROM_ALL)
 endforeach()
 
 set(CPACK_GENERATOR DEB)

@@ -18,7 +18,7 @@ using TokenList = std::array<Value, 512>;
 // What the engine reports to its owner. Events are plain synchronous calls made while the
 // engine's own call runs; the owner may write every by-reference argument, and the engine goes
 // on with what it left there. Both events have empty default bodies.
-class SymbolEngineEvents {
+class TALLYLINE_EXPORT SymbolEngineEvents {
 public:
     virtual ~SymbolEngineEvents() = default;
 
@@ -56,7 +56,7 @@ public:
 // resolution whose scan position or count would pass 2^31 - 1 (a text of 2^31 - 1 characters
 // that ends with a symbol). An exception thrown by an event handler fails the level that
 // raised the event. Lists set from inside an event apply from the next resolution.
-class SymbolEngine {
+class TALLYLINE_EXPORT SymbolEngine {
 public:
     explicit SymbolEngine(SymbolEngineEvents* owner = nullptr);
     ~SymbolEngine();

@@ -10,7 +10,7 @@ namespace tallyline {
 // The calculator: evaluates an expression text with the operators + - * / ^, the word
 // operators AND OR MOD XOR EQV IMP, the functions SQR TAN ATN SIN COS EXP LOG ABS SGN and
 // brackets. It keeps no state between evaluations, so one plug-in serves any number of them.
-class MathPlugin : private SymbolEngineEvents {
+class TALLYLINE_EXPORT MathPlugin : private SymbolEngineEvents {
 public:
     MathPlugin();
 
