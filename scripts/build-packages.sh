@@ -30,7 +30,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF -DCMAKE_
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" "$@" >/dev/null
 # Every compile and link line goes to build.log, for blhc to check the flags on.
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --clean-first --verbose >"$build/build.log" 2>&1 ||
+MAKEFLAGS=--output-sync=target cmake --build "$build" -j "${JOBS:-$(nproc)}" --clean-first --verbose \
+  >"$build/build.log" 2>&1 ||
   { tail -n 50 "$build/build.log"; exit 1; }
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
