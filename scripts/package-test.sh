@@ -24,7 +24,7 @@ cleanup() {
   set +e  # clean up as far as possible, whatever fails
   x_session_stop
   if ((installed)); then
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tallyline libtallyline-dev \
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tallyline libtallyline-dev \
       libtallyline-core0.1 >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
@@ -101,7 +101,7 @@ start_installed() {
   echo "ok: /usr/bin/tallyline shows its window"
 }
 apt_install() { as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
-apt_remove() { as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "$@" >/dev/null; }
+apt_remove() { as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$@" >/dev/null; }
 
 echo "== Debian packages, with the distribution's flags"
 build=build-package
@@ -209,8 +209,10 @@ dpkg-deb -x "$shared_build"/libtallyline-core0.1_*.deb "$work/unpacked-shared"
 check_exports "$(find "$work/unpacked-shared" -name 'libtallyline_core.so.*' -print -quit)"
 installed=1
 apt_install "${shared_debs[@]/#/$root/}"
-ldd /usr/bin/tallyline | grep -q "libtallyline_core.so.0.1 => /usr/lib/" ||
-  { echo "FAILED: /usr/bin/tallyline does not find the packaged core"; exit 1; }
+found=$(ldd /usr/bin/tallyline | awk '/libtallyline_core/ {print $3}')
+[[ "$(realpath -e "$found" 2>/dev/null)" == /usr/lib/*/libtallyline_core.so.0.1 ]] ||
+  { echo "FAILED: /usr/bin/tallyline finds the core at '$found'"; exit 1; }
+echo "ok: /usr/bin/tallyline finds the packaged core at $found"
 start_installed
 build_examples /usr "$work/examples-system-shared"
 apt_remove tallyline libtallyline-dev libtallyline-core0.1
