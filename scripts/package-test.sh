@@ -12,7 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+export JOBS=$jobs  # for the package builds it runs
 work=$(mktemp -d)
 installed=0
 source scripts/x-session.sh
