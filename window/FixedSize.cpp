@@ -32,8 +32,10 @@ bool FixedSize::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && (window_->windowState() & kLarge)) {
         // Applied by the window system: go back, after this event has been handled through.
         Release();
-        QTimer::singleShot(0, window_, [w = window_] { w->setWindowState(w->windowState() & ~kLarge); });
-    } else if (released_ && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
+        QTimer::singleShot(0, window_,
+                           [w = window_] { w->setWindowState(w->windowState() & ~kLarge); });
+    } else if (released_ &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
         Restore();
     }
     return false;

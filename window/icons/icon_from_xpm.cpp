@@ -44,9 +44,12 @@ bool WriteSvg(const QImage& icon, const QString& path) {
 
 int main(int argc, char* argv[]) {
     if (argc != 3 && argc != 4) return 2;
-    const QImage icon = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    const QImage icon =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
     if (icon.isNull()) return 1;
     const QString out = QString::fromLocal8Bit(argv[2]);
     if (out.endsWith(QStringLiteral(".svg"))) return WriteSvg(icon, out) ? 0 : 1;
-    return WritePng(icon, out, argc == 4 ? QString::fromLocal8Bit(argv[3]).toInt() : icon.width()) ? 0 : 1;
+    return WritePng(icon, out, argc == 4 ? QString::fromLocal8Bit(argv[3]).toInt() : icon.width())
+               ? 0
+               : 1;
 }
