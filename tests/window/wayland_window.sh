@@ -120,7 +120,15 @@ xdotool key ctrl+a type --delay 20 '1/0'
 xdotool key Return
 sleep 0.5
 mkdir -p "$out" && cp "$work/shot.png" "$out/wayland-screenshot.png"
+# Ctrl+Q is sent again only if weston never handed the first one to the window (a lost X event
+# of the test's own, not the program's fault); a key that arrived must end the program.
+keys() { grep -c 'wl_keyboard@[0-9]*\.key(' "$work/tallyline.log"; }
+sent=$(keys)
 xdotool key ctrl+q
+if ! x_session_wait 5 sh -c "! kill -0 $app" && (($(keys) == sent)); then
+  echo "Ctrl+Q did not reach the window; sending it again"
+  xdotool key ctrl+q
+fi
 if x_session_wait 10 sh -c "! kill -0 $app"; then
   wait "$app"
   check "Ctrl+Q ends the program with status 0" 0 "$?"
