@@ -11,6 +11,9 @@ namespace {
 
 constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+// How long a compositor is given to answer a request; they answer within a frame or two.
+constexpr int kAnswerMs = 2000;
+
 }  // namespace
 
 FixedSize::FixedSize(QWidget* window, QSize size) : QObject(window), window_(window), size_(size) {
@@ -24,7 +27,15 @@ FixedSize::FixedSize(QWidget* window, QSize size) : QObject(window), window_(win
 }
 
 void FixedSize::StateRequested(Qt::WindowState state) {
-    if (state & kLarge) Release();
+    if (!(state & kLarge)) return;
+    Release();
+    // A compositor may refuse the request of a fixed-size window and never answer (GNOME's
+    // does): then the window takes its fixed size again, and its native state is normal.
+    QTimer::singleShot(kAnswerMs, this, [this] {
+        if (!released_ || (window_->windowState() & kLarge) || window_->size() != size_) return;
+        if (QWindow* native = window_->windowHandle()) native->setWindowStates(Qt::WindowNoState);
+        Restore();
+    });
 }
 
 bool FixedSize::eventFilter(QObject* watched, QEvent* event) {

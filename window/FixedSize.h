@@ -12,7 +12,8 @@ namespace tallyline {
 // bar button, a double click, a key of the desktop) is answered by going back to the normal
 // state. Under Wayland a compositor that maximises a window requires the window to take the
 // size it was configured with, so between the request and the return to normal the size is
-// allowed to follow; it is fixed again once the window is back at its own size. Install it
+// allowed to follow; it is fixed again once the window is back at its own size, or when the
+// request has gone unanswered for two seconds (a compositor may refuse it). Install it
 // once the window's native window exists (after winId()).
 class FixedSize : public QObject {
 public:

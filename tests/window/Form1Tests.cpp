@@ -258,6 +258,20 @@ private slots:
         QCOMPARE(Text2()->text(), QStringLiteral("42"));
     }
 
+    // A request that the window system never answers, as a compositor may refuse to maximise
+    // a fixed-size window: the size is fixed again and the native state is normal.
+    void unansweredRequestFixesTheSizeAgain() {
+        QWindow* native = form->windowHandle();
+        // What QWindow announces at once on a request; the offscreen platform, which would
+        // answer a real one, is not asked.
+        emit native->windowStateChanged(Qt::WindowMaximized);
+        QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QTRY_COMPARE_WITH_TIMEOUT(form->maximumSize(), QSize(601, 80), 5000);
+        QCOMPARE(form->minimumSize(), QSize(601, 80));
+        QCOMPARE(form->size(), QSize(601, 80));
+        QCOMPARE(native->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+    }
+
     void coloursFontsAndTexts() {
         QCOMPARE(Label(0)->text(), QStringLiteral("Expression"));
         QCOMPARE(Label(1)->text(), QStringLiteral("Result"));
