@@ -1,17 +1,30 @@
 # Debian packages from a Release build: `cpack -G DEB` makes `tallyline` (the "app"
-# component: the calculator, its desktop metadata, icon and manual page) and
+# component: the calculator, its desktop metadata, icons and manual page) and
 # `libtallyline-dev` (the "dev" component: headers, static library, CMake package, pkg-config
-# file). Each package carries the licence as its copyright file and a Debian changelog.
+# file). With BUILD_SHARED_LIBS the shared library itself is the runtime package named after
+# its SONAME, libtallyline-core<major>.<minor> (the "lib" component), which the other two depend on. Each
+# package carries the licence as its copyright file and a Debian changelog.
+# scripts/build-packages.sh builds them with the distribution's flags, reproducibly.
 include(GNUInstallDirs)
 
 set(TALLYLINE_MAINTAINER "Tallyline developers <developers@tallyline.org>"
     CACHE STRING "Maintainer of the Debian packages: name <address>")
 set(TALLYLINE_SOURCE_URL "https://tallyline.org/"
-    CACHE STRING "Where the packages' source is published")
+    CACHE STRING "Where the packages' source is published: the home page")
+set(TALLYLINE_BUGTRACKER_URL "${TALLYLINE_SOURCE_URL}issues"
+    CACHE STRING "Where users report problems")
+set(TALLYLINE_DEVELOPER "Tallyline developers"
+    CACHE STRING "Developer name shown by software centres")
 
 # The copyright file and the gzipped changelog, once for each package.
 set(tallyline_components app dev)
 set(tallyline_packages tallyline libtallyline-dev)
+# libtallyline_core.so.0.2 is libtallyline-core0.2.
+set(tallyline_runtime_package libtallyline-core${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+if(BUILD_SHARED_LIBS)
+  list(APPEND tallyline_components lib)
+  list(APPEND tallyline_packages ${tallyline_runtime_package})
+endif()
 foreach(component package IN ZIP_LISTS tallyline_components tallyline_packages)
   set(doc_dir ${PROJECT_BINARY_DIR}/doc/${package})
   set(PACKAGE ${package})
@@ -21,8 +34,11 @@ foreach(component package IN ZIP_LISTS tallyline_components tallyline_packages)
     COMMAND gzip -9nkf ${doc_dir}/changelog.Debian
     DEPENDS ${doc_dir}/changelog.Debian)
   add_custom_target(changelog_${component} ALL DEPENDS ${doc_dir}/changelog.Debian.gz)
+  # Part of the packages only: cmake --install, which installs every component but those
+  # excluded from all, leaves them out; CPack installs them with their component.
   install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component}
+          EXCLUDE_FROM_ALL)
 endforeach()
 
 set(CPACK_GENERATOR DEB)
@@ -32,7 +48,7 @@ set(CPACK_PACKAGE_CONTACT "${TALLYLINE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL app dev)
+set(CPACK_COMPONENTS_ALL ${tallyline_components})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -57,5 +73,27 @@ Value; SymbolEngine, a generic scanner that cuts a text into tokens with
 symbol lists of its owner's and resolves brackets level by level; and
 MathPlugin, which evaluates arithmetic expressions. It comes with a CMake
 package (Tallyline::core) and a pkg-config file (tallyline).")
+
+if(BUILD_SHARED_LIBS)
+  set(tallyline_exact_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+  set(CPACK_DEBIAN_LIB_PACKAGE_NAME ${tallyline_runtime_package})
+  set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  # The dynamic linker's cache is refreshed by dpkg's trigger once per run.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/lib.triggers ${PROJECT_BINARY_DIR}/lib-control/triggers
+                 COPYONLY)
+  set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/lib-control/triggers)
+  set(CPACK_COMPONENT_LIB_DESCRIPTION "calculator core of Tallyline, shared library
+The core of the Tallyline calculator as a shared C++20 library: a
+dynamically typed Value, the generic symbol scanner SymbolEngine and
+MathPlugin, which evaluates arithmetic expressions. This package holds the
+library that programs built on it need at run time.")
+  # dpkg-shlibdeps finds the library for the calculator in the build folder; the dependency
+  # on its package is written here, since it is built in the same run.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
+  set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "${tallyline_runtime_package} (= ${tallyline_exact_version})")
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${tallyline_runtime_package} (= ${tallyline_exact_version})")
+endif()
 
 include(CPack)

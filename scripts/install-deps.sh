@@ -13,14 +13,16 @@ packages=(
   qt6-base-dev libxcb1-dev fonts-liberation desktop-file-utils
   # the window tests switch accessibility on through a private Qt interface
   qt6-base-private-dev
-  # window tests in a real X server
-  xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick
+  # window tests in a real X server, and under weston, a Wayland compositor
+  xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick weston qt6-wayland
   # the input line read and written through the accessibility bus
   dbus at-spi2-core python3-pyatspi
   # a German locale, to check that the decimal point never follows the locale
   locales
-  # Debian packages, desktop metadata and the manual page, and their checks
-  dpkg-dev file lintian appstream man-db groff-base
+  # Debian packages, desktop metadata, icons and the manual page, and their checks: two
+  # clones built alike, a distribution's own build, hardening, a software catalog
+  dpkg-dev file lintian appstream appstream-util appstream-compose librsvg2-bin man-db
+  groff-base git debhelper devscripts blhc
 )
 # The benchmarks also measure peak memory with GNU time, count instructions with valgrind and
 # time the peer expression libraries; pass --bench to install them.

@@ -10,6 +10,7 @@
 
 #include "plugin/MathPlugin.h"
 #include "window/ExpressionLine.h"
+#include "window/FixedSize.h"
 #include "window/Module1.h"
 #include "window/ResultLine.h"
 
@@ -113,6 +114,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setTabOrder(Text1, Text2);
     Text1->setFocus();
     Form_Load();
+    new FixedSize(this, QSize(Px(kWidth), Px(kHeight)));  // needs the native window
 }
 
 Form1::~Form1() = default;

@@ -239,6 +239,39 @@ private slots:
         QVERIFY(flags & Qt::WindowSystemMenuHint);
     }
 
+    // Whatever large state the window system puts the window in, from the platform or from a
+    // title bar, the window goes back to normal at its fixed size and keeps working.
+    void largeStatesGoBackToTheFixedSize_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    }
+    void largeStatesGoBackToTheFixedSize() {
+        QFETCH(int, state);
+        form->setWindowState(Qt::WindowStates(state));
+        QTRY_COMPARE(form->windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(form->size(), QSize(601, 80));
+        QTRY_COMPARE(form->minimumSize(), QSize(601, 80));
+        QCOMPARE(form->maximumSize(), QSize(601, 80));
+        QTest::keyClicks(Text1(), "6*7");
+        QTest::keyClick(Text1(), Qt::Key_Return);
+        QCOMPARE(Text2()->text(), QStringLiteral("42"));
+    }
+
+    // A request that the window system never answers, as a compositor may refuse to maximise
+    // a fixed-size window: the size is fixed again and the native state is normal.
+    void unansweredRequestFixesTheSizeAgain() {
+        QWindow* native = form->windowHandle();
+        // What QWindow announces at once on a request; the offscreen platform, which would
+        // answer a real one, is not asked.
+        emit native->windowStateChanged(Qt::WindowMaximized);
+        QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QTRY_COMPARE_WITH_TIMEOUT(form->maximumSize(), QSize(601, 80), 5000);
+        QCOMPARE(form->minimumSize(), QSize(601, 80));
+        QCOMPARE(form->size(), QSize(601, 80));
+        QCOMPARE(native->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+    }
+
     void coloursFontsAndTexts() {
         QCOMPARE(Label(0)->text(), QStringLiteral("Expression"));
         QCOMPARE(Label(1)->text(), QStringLiteral("Result"));

@@ -35,6 +35,10 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tallyline$' | h
 [[ -n "$window" ]] || { echo "the window did not appear"; cat "$work/tallyline.log"; exit 1; }
 
 check "title" 'WM_NAME(STRING) = "Tallyline"' "$(xprop -id "$window" WM_NAME)"
+# The desktop file finds the window by its X11 class, the second string of WM_CLASS.
+wm_class=$(grep '^StartupWMClass=' "$(dirname "$0")/../../window/org.tallyline.Tallyline.desktop")
+check "X11 class is the desktop file's StartupWMClass" "\"${wm_class#*=}\"" \
+  "$(xprop -id "$window" WM_CLASS | sed 's/.*, //')"
 geometry=$(xwininfo -id "$window")
 check "client width" 601 "$(awk '/Width:/ {print $2}' <<<"$geometry")"
 check "client height" 80 "$(awk '/Height:/ {print $2}' <<<"$geometry")"

@@ -19,7 +19,7 @@ using TokenList = std::span<Value, 512>;
 // What the engine reports to its owner. Events are plain synchronous calls made while the
 // engine's own call runs; the owner may write every by-reference argument, and the engine goes
 // on with what it left there. Both events have empty default bodies.
-class SymbolEngineEvents {
+class TALLYLINE_EXPORT SymbolEngineEvents {
 public:
     virtual ~SymbolEngineEvents() = default;
 
@@ -61,7 +61,7 @@ public:
 // An instance is used by one thread at a time; separate instances are independent of each
 // other. An engine is neither copied nor moved: its owner's events reach the owner it was made
 // with.
-class SymbolEngine {
+class TALLYLINE_EXPORT SymbolEngine {
 public:
     explicit SymbolEngine(SymbolEngineEvents* owner = nullptr);
     ~SymbolEngine();

@@ -15,7 +15,7 @@ namespace tallyline {
 // A plug-in can be moved (into a std::vector, a std::optional): since every plug-in holds the
 // same fixed symbols and nothing else, the plug-in moved to evaluates exactly as the one moved
 // from, which stays usable.
-class MathPlugin : private SymbolEngineEvents {
+class TALLYLINE_EXPORT MathPlugin : private SymbolEngineEvents {
 public:
     MathPlugin();
     MathPlugin(MathPlugin&& other);

@@ -14,7 +14,7 @@ namespace tallyline {
 // tokens are made, copied and moved without touching the heap. The accessors text(),
 // number() and integer() are for the matching kind only; on another kind they throw
 // ValueFault.
-class Value {
+class TALLYLINE_EXPORT Value {
 public:
     enum class Kind { Empty, Text, Double, Int32 };
 
@@ -109,6 +109,6 @@ private:
 // Double with the shortest digits that read back to exactly the same Double, plain decimal
 // below 1e21 (0.0000001 too) and with an unsigned exponent from 1e21 up (1e21, 1.5e300);
 // negative zero as "0".
-std::string ToText(const Value& value);
+TALLYLINE_EXPORT std::string ToText(const Value& value);
 
 }  // namespace tallyline

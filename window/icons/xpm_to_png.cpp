@@ -1,9 +1,0 @@
-// Converts the window's XPM icon into the PNG that the icon theme installs.
-#include <QtGui/QGuiApplication>
-#include <QtGui/QImage>
-
-int main(int argc, char* argv[]) {
-    if (argc != 3) return 2;
-    const QImage image(QString::fromLocal8Bit(argv[1]));
-    return !image.isNull() && image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
-}
