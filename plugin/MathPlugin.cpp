@@ -33,7 +33,9 @@ MathPlugin::MathPlugin() : SY(this) {
     SY.SetNodeSymbols(enterNodes, exitNodes);
 }
 
-// A plug-in made afresh: the symbols are the same for every plug-in.
+// A plug-in made afresh: the symbols are the same for every plug-in. Not noexcept, since making
+// the new engine allocates.
+// NOLINTNEXTLINE(performance-noexcept-move-constructor)
 MathPlugin::MathPlugin(MathPlugin&&) : MathPlugin() {}
 
 // Both hold the same symbols and no state, so there is nothing to take over.

@@ -18,7 +18,7 @@ namespace tallyline {
 class TALLYLINE_EXPORT MathPlugin : private SymbolEngineEvents {
 public:
     MathPlugin();
-    MathPlugin(MathPlugin&& other);
+    MathPlugin(MathPlugin&& other);  // NOLINT(performance-noexcept-move-constructor): allocates
     MathPlugin& operator=(MathPlugin&& other) noexcept;
     ~MathPlugin() override = default;
 
