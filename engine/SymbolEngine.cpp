@@ -184,6 +184,8 @@ public:
     Resolution(SymbolEngine& engine, std::string_view text)
         : state_(*engine.state_), lists_(*state_.lists), text_(text), owner_(engine.owner_) {
         spareSlotsEmpty_ = owner_ && owner_->LeavesSpareSlotsEmpty();
+        // Not raising an event the owner ignores: 9 instructions an operand less.
+        enumerate_ = owner_ && owner_->HearsEnumSymbols();
         auto& pool = state_.workspaces;
         if (pool.size() <= static_cast<std::size_t>(state_.openResolutions)) {
             pool.push_back(std::make_unique<Workspace>());
@@ -267,6 +269,7 @@ private:
     const bool allSet_ = lists_.allSet;
     Value* topParent_ = nullptr;
     bool spareSlotsEmpty_ = false;  // the owner's answer, asked once per resolution
+    bool enumerate_ = false;        // whether EnumSymbols is raised, asked once as well
 };
 
 SymbolEngine::SymbolEngine(SymbolEngineEvents* owner)
@@ -383,7 +386,7 @@ void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view opera
     } else {
         slot = Value::FromText(operand);
     }
-    if (owner_) owner_->EnumSymbols(slot, Parent(level));
+    if (enumerate_) owner_->EnumSymbols(slot, Parent(level));
 }
 
 // Hands the level's tokens, in place in its window, to the owner; the window is all Empty
