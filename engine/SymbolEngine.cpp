@@ -288,20 +288,35 @@ SymbolEngine::Lists& SymbolEngine::WritableLists() {
     return *state_->lists;
 }
 
+namespace {
+
+// The lists as `change` leaves a copy of them, with their tables made again. Made apart, so that
+// a failure changes nothing and the tables always agree with the lists: a push relies on every
+// enter symbol having its exit.
+auto Changed(const auto& lists, const auto& change) {
+    auto copy = lists;
+    change(copy);
+    copy.Refresh();
+    return copy;
+}
+
+}  // namespace
+
 void SymbolEngine::SetBreakSymbols(const std::vector<std::string>& UserDefinedSymbols) {
-    Lists& lists = WritableLists();
-    lists.BreakSymbols.Assign(UserDefinedSymbols);
-    lists.Refresh();
+    auto changed = Changed(*state_->lists,
+                           [&](auto& lists) { lists.BreakSymbols.Assign(UserDefinedSymbols); });
+    WritableLists() = std::move(changed);
 }
 
 bool SymbolEngine::SetNodeSymbols(const std::vector<std::string>& UserDefinedEnterNode,
                                   const std::vector<std::string>& UserDefinedExitNode) {
     if (UserDefinedEnterNode.size() != UserDefinedExitNode.size()) return false;
     try {
-        Lists& lists = WritableLists();
-        lists.EnterNodes.Assign(UserDefinedEnterNode);
-        lists.ExitNodes.Assign(UserDefinedExitNode);
-        lists.Refresh();
+        auto changed = Changed(*state_->lists, [&](auto& lists) {
+            lists.EnterNodes.Assign(UserDefinedEnterNode);
+            lists.ExitNodes.Assign(UserDefinedExitNode);
+        });
+        WritableLists() = std::move(changed);
         return true;
     } catch (...) {
         return false;
@@ -309,9 +324,9 @@ bool SymbolEngine::SetNodeSymbols(const std::vector<std::string>& UserDefinedEnt
 }
 
 void SymbolEngine::SetNonSymbols(const std::vector<std::string>& UserDefinedNonSymbols) {
-    Lists& lists = WritableLists();
-    lists.NonSymbols.Assign(UserDefinedNonSymbols);
-    lists.Refresh();
+    auto changed = Changed(*state_->lists,
+                           [&](auto& lists) { lists.NonSymbols.Assign(UserDefinedNonSymbols); });
+    WritableLists() = std::move(changed);
 }
 
 Value SymbolEngine::ExpressionResolver(std::string_view Expression, std::int32_t& SymbolReaded,
@@ -345,13 +360,11 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
 }
 
 // Opens a level whose text starts at byte `start`; the level that would be the 1,001st
-// nested one fails.
-// A level whose exit pair does not exist fails too, as its first test would, before any
-// event.
+// nested one fails. Its exit pair exists: an enter symbol's pair always does, and Run checks
+// the caller's.
 [[gnu::always_inline]] inline Level& SymbolEngine::Resolution::Push(std::int32_t exitIndex,
                                                                     std::size_t start) {
     if (state_.openLevels > kMaxNestedLevels) throw LevelFault();
-    if (exitIndex != -1 && !lists_.HasExit(exitIndex)) throw LevelFault();
     if (work_->open == work_->made) {
         work_->levels.emplace_back();
         ++work_->made;
@@ -547,6 +560,9 @@ std::int32_t SymbolEngine::Resolution::CharactersRead(Stop stop, std::size_t end
 Value SymbolEngine::Resolution::Run(std::int32_t& SymbolReaded, bool& IsError,
                                     std::int32_t ExitNodeIndex, Value& ParentSymbol) {
     topParent_ = &ParentSymbol;
+    // A level whose exit pair does not exist fails, as its first test would, before any event.
+    // Checked here alone, since every enter symbol has its pair: 10 instructions a level less.
+    if (ExitNodeIndex != -1 && !lists_.HasExit(ExitNodeIndex)) throw LevelFault();
     Level* level = &Push(ExitNodeIndex, 0);
     for (;;) {
         const Stop stop = ScanUntilEvent(*level);
