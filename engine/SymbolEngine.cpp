@@ -388,7 +388,10 @@ inline bool SymbolEngine::SymbolAt(std::string_view text, std::size_t at, const 
     return level;
 }
 
-void SymbolEngine::Resolution::StoreOperand(Level& level, std::string_view operand) {
+// Stores an operand text and raises EnumSymbols for it. Inline into the scan: 24 instructions
+// an operand less, now that the calculator's operands raise no event.
+[[gnu::always_inline]] inline void SymbolEngine::Resolution::StoreOperand(
+    Level& level, std::string_view operand) {
     if (level.count >= kTokenSlots) throw LevelFault();
     Value& slot = Slots(level)[level.count++];
     // A short operand with 16 bytes of the text from its start is copied as one block: about
