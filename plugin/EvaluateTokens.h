@@ -17,6 +17,14 @@ namespace detail {
 Value EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t TotalCount, bool& ReportError);
 }  // namespace detail
 
+// Whether the level holds a bracket's or a function's value alone, finite; then x is that value
+// as every pass leaves it (-0 becomes +0).
+inline bool IsOneFiniteValue(ConstTokenList SymbolReferences, std::int32_t TotalCount, double& x) {
+    if (TotalCount != 1 || SymbolReferences[0].kind() != Value::Kind::Double) return false;
+    x = 0.0 + SymbolReferences[0].number();
+    return std::isfinite(x);
+}
+
 // Evaluates the tokens of one completed level, slots 0 to TotalCount - 1 of SymbolReferences:
 // operand texts, operator texts of the symbol table and Doubles (values of brackets and
 // functions). Returns the level's value as a Double with ReportError false, or Empty with
@@ -25,12 +33,9 @@ inline Value EvaluateTokens(ConstTokenList SymbolReferences, std::int32_t TotalC
                             bool& ReportError) {
     // The commonest level, a bracket's or a function's value alone, which every pass leaves as
     // it is, inline: the passes cost about 40 instructions more for it.
-    if (TotalCount == 1 && SymbolReferences[0].kind() == Value::Kind::Double) {
-        const double x = 0.0 + SymbolReferences[0].number();
-        if (std::isfinite(x)) {
-            ReportError = false;
-            return Value(x);
-        }
+    if (double x = 0; IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
+        ReportError = false;
+        return Value(x);
     }
     return detail::EvaluatePasses(SymbolReferences, TotalCount, ReportError);
 }

@@ -119,10 +119,28 @@ inline constexpr std::array<std::int8_t, 64> kHashSlots = [] {
     return slots;
 }();
 
+// The symbols of one byte by that byte (either case); -1 for every other byte.
+inline constexpr std::array<std::int8_t, 256> kOneByte = [] {
+    std::array<std::int8_t, 256> bytes{};
+    for (auto& entry : bytes) entry = -1;
+    for (std::size_t b = 0; b < bytes.size(); ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
+            if (SymbolTable[k].size() == 1 &&
+                FoldCase(static_cast<unsigned char>(SymbolTable[k][0])) == FoldCase(byte)) {
+                bytes[b] = static_cast<std::int8_t>(k);
+            }
+        }
+    }
+    return bytes;
+}();
+
 }  // namespace detail
 
 // The index of the entry that equals text without regard to letter case, or -1.
 inline std::int32_t SymbolIndexOf(std::string_view text) {
+    // The operators of one byte by a table: 18 instructions a sum term less than the hash.
+    if (text.size() == 1) return detail::kOneByte[static_cast<unsigned char>(text[0])];
     if (text.empty() || text.size() > 3) return -1;
     const std::uint32_t key = detail::Key(text);
     const std::int32_t index = detail::kHashSlots[detail::Slot(key)];

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "plugin/EvaluateTokens.h"
+#include "plugin/SymbolTable.h"
+#include "values/Text.h"
 
 namespace tallyline::math {
 namespace {
@@ -138,6 +140,32 @@ TEST(EvaluateTokens, SumsPassFailsWhenTheRewrittenListPasses512) {
     for (std::size_t s = static_cast<std::size_t>(count); s < fits.size(); ++s) {
         ASSERT_TRUE(fits[s].IsEmpty()) << s;
     }
+}
+
+// The symbol lookup against a plain search of the table, letter case aside: every text of one
+// byte, every symbol in three spellings, and texts of two and three bytes that are no symbol.
+TEST(SymbolIndexOf, FindsExactlyTheSymbolsOfTheTable) {
+    const auto search = [](std::string_view text) {
+        for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
+            if (EqualIgnoringCase(SymbolTable[k], text)) return static_cast<std::int32_t>(k);
+        }
+        return -1;
+    };
+    std::vector<std::string> texts{"", "OX", "AN", "+-", "SQ", "SQRT", "A", "an", "abs ", "(", ")"};
+    for (int b = 0; b < 256; ++b) texts.emplace_back(1, static_cast<char>(b));
+    for (const std::string_view symbol : SymbolTable) {
+        std::string lower(symbol);
+        std::string upper(symbol);
+        std::string mixed(symbol);
+        for (std::size_t k = 0; k < symbol.size(); ++k) {
+            const auto c = static_cast<unsigned char>(symbol[k]);
+            lower[k] = static_cast<char>(FoldCase(c));
+            upper[k] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            mixed[k] = k % 2 == 0 ? lower[k] : upper[k];
+        }
+        texts.insert(texts.end(), {lower, upper, mixed});
+    }
+    for (const std::string& text : texts) EXPECT_EQ(SymbolIndexOf(text), search(text)) << text;
 }
 
 }  // namespace

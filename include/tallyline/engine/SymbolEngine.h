@@ -39,6 +39,10 @@ public:
     // answer true, so that the engine does not sweep the whole list after the event. The
     // engine asks once, when a resolution starts.
     virtual bool LeavesSpareSlotsEmpty() const { return false; }
+
+    // An owner whose EnumSymbols does nothing may answer false, so that the engine does not
+    // raise that event at all. The engine asks once, when a resolution starts.
+    virtual bool HearsEnumSymbols() const { return true; }
 };
 
 // A generic symbol scanner: it cuts a text into tokens with the owner's symbol lists, resolves

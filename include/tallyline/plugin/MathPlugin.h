@@ -31,6 +31,7 @@ private:
     void Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
                   bool& ReportError, Value& ParentSymbol) override;
     bool LeavesSpareSlotsEmpty() const override { return true; }
+    bool HearsEnumSymbols() const override { return false; }  // operand texts are read at Finalize
     void SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
                      bool& ReportError, Value& ParentSymbol);
 
