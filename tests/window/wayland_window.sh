@@ -224,6 +224,7 @@ start_app close
 find_window_waiting || { echo "FAILED: no second window appeared"; tail -20 "$log"; exit 1; }
 click_at "$((left + 601 - 15))" "$((top - 15))"
 check "the close button ends the program with status 0" 0 "$(ended_with 10)"
+check "close: never a maximise request" 0 "$(log_count 'set_maximized\(')"
 no_errors close
 
 # The minimise button, left of it, asks the compositor to minimise a third one.
