@@ -18,10 +18,14 @@ void Global(void* found, wl_registry*, std::uint32_t, const char* interface, std
 
 void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
-// Whether Qt is going to pick its Wayland platform: asked for, or left to choose.
+// Whether Qt may pick its Wayland platform: asked for, or left to choose in a Wayland session.
+// Elsewhere no connection is tried (libwayland would complain of a missing runtime folder).
 bool WaylandPlatformPossible() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform == nullptr || *platform == '\0' || std::strncmp(platform, "wayland", 7) == 0;
+    if (platform != nullptr && *platform != '\0') return std::strncmp(platform, "wayland", 7) == 0;
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    return std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           (session != nullptr && std::strcmp(session, "wayland") == 0);
 }
 
 // Connected: whether the compositor announces the decoration manager; false without one.
