@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libc++-dev libc++abi-dev
   clang-format clang-tidy git
   # the window
-  qt6-base-dev libxcb1-dev fonts-liberation desktop-file-utils
+  qt6-base-dev libxcb1-dev libwayland-dev fonts-liberation desktop-file-utils
   # the window tests switch accessibility on through a private Qt interface
   qt6-base-private-dev
   # window tests in a real X server, and under weston, a Wayland compositor

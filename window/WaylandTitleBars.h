@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tallyline {
+
+// Whether the window has to draw its own title bar: true when the program is going to run as
+// a Wayland client and the compositor offers no server-side decorations (no
+// zxdg_decoration_manager_v1 global; weston and GNOME's compositor have none, KDE's has).
+// In that case it also turns Qt's own title bar off (QT_WAYLAND_DISABLE_WINDOWDECORATION=1),
+// which shows a maximise button whatever the window asks for. Call it before QApplication
+// exists; it opens and closes a connection of its own to the compositor.
+bool UseOwnWaylandTitleBar();
+
+}  // namespace tallyline
