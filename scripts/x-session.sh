@@ -1,6 +1,7 @@
 # Sourced by scripts that need a private X server: x_session_start starts Xvfb on a free
 # display and openbox on it, exports DISPLAY, and records both process ids; x_session_stop
-# stops exactly those processes. Uses the caller's $work folder for logs.
+# stops exactly those processes, and x_session_kill the caller's own. Uses the caller's $work
+# folder for logs.
 x_session_pids=()
 
 x_session_wait() {  # x_session_wait SECONDS COMMAND...: until the command succeeds
@@ -26,10 +27,15 @@ x_session_start() {
     { echo "openbox did not start"; cat "$work/openbox.log"; return 1; }
 }
 
+x_session_kill() {  # x_session_kill PID...: stops these processes, the last started first
+  local pids=("$@") k pid
+  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  return 0
+}
+
 x_session_stop() {
-  local k pid
-  for ((k = ${#x_session_pids[@]} - 1; k >= 0; k--)); do kill "${x_session_pids[k]}" 2>/dev/null; done
-  for pid in "${x_session_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  x_session_kill "${x_session_pids[@]}"
   x_session_pids=()
   return 0  # the servers were stopped on purpose; their exit codes mean nothing here
 }

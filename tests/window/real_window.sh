@@ -11,8 +11,7 @@ failures=0
 source "$(dirname "$0")/../../scripts/x-session.sh"
 
 stop_all() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  x_session_kill "${pids[@]}"
   x_session_stop
   rm -rf "$work"
 }

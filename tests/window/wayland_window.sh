@@ -16,9 +16,7 @@ failures=0
 source "$(dirname "$0")/../../scripts/x-session.sh"
 
 stop_all() {
-  local k
-  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null; done
-  for k in "${pids[@]}"; do wait "$k" 2>/dev/null; done
+  x_session_kill "${pids[@]}"
   rm -rf "$work"
 }
 trap stop_all EXIT
