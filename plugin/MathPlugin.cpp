@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Resolution.h"
 #include "plugin/EvaluateTokens.h"
 #include "plugin/SymbolTable.h"
 #include "values/Operations.h"
@@ -43,17 +44,34 @@ MathPlugin& MathPlugin::operator=(MathPlugin&&) noexcept {
     return *this;
 }
 
+// The engine's event, handled by SY_Finalize. A plain bracket that holds one value, the
+// commonest level, is answered here, where nothing can throw: without SY_Finalize's frame for
+// its try, 20 instructions a level less (6 to 14 more for a level that goes on to the passes).
+[[gnu::always_inline]] inline void MathPlugin::Finalize(TokenList& SymbolReferences,
+                                                        std::int32_t TotalCount,
+                                                        Value& ExpressionResult, bool& ReportError,
+                                                        Value& ParentSymbol) {
+    if (double x = 0; ParentSymbol.IsEmpty() && IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
+        ReportError = false;
+        ExpressionResult = Value(x);
+        return;
+    }
+    SY_Finalize(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);
+}
+
 Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError) {
     std::int32_t symbolReaded = 0;
     Value parentSymbol;
-    return SY.ExpressionResolver(Expression, symbolReaded, IsError, -1, parentSymbol);
+    return SY.Resolve(this, Expression, symbolReaded, IsError, -1, parentSymbol);
 }
 
 // One completed level. A function named in front of its bracket takes the level's value as
 // its argument and replaces the name in ParentSymbol; otherwise the level's value is its
 // result. A number in front of a bracket is rejected.
-void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
-                             Value& ExpressionResult, bool& ReportError, Value& ParentSymbol) {
+// Kept out of the resolver's loop, into which Finalize is inlined: only its first test is hot.
+[[gnu::noinline]] void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
+                                               Value& ExpressionResult, bool& ReportError,
+                                               Value& ParentSymbol) {
     try {
         if (ParentSymbol.IsEmpty()) {  // a plain bracket, or the whole expression
             ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
@@ -81,19 +99,6 @@ void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCoun
     } catch (...) {
         ReportError = true;
     }
-}
-
-// The engine's event, handled by SY_Finalize. A plain bracket that holds one value, the
-// commonest level, is answered here, where nothing can throw: without SY_Finalize's frame for
-// its try, 20 instructions a level less (6 to 14 more for a level that goes on to the passes).
-void MathPlugin::Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
-                          Value& ExpressionResult, bool& ReportError, Value& ParentSymbol) {
-    if (double x = 0; ParentSymbol.IsEmpty() && IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
-        ReportError = false;
-        ExpressionResult = Value(x);
-        return;
-    }
-    SY_Finalize(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);
 }
 
 }  // namespace tallyline

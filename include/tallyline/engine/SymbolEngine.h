@@ -94,7 +94,16 @@ public:
 private:
     struct Lists;
     struct State;
+    template <typename Owner>
     class Resolution;
+    // The calculator resolves through Resolve with its own type, so that its events are direct
+    // calls, inlined into the resolver's loop.
+    friend class MathPlugin;
+    // ExpressionResolver with the events raised on `owner`, which must be this engine's owner,
+    // as a pointer of its own type; defined with the resolver's loop, inside the library.
+    template <typename Owner>
+    Value Resolve(Owner* owner, std::string_view Expression, std::int32_t& SymbolReaded,
+                  bool& IsError, std::int32_t ExitNodeIndex, Value& ParentSymbol);
     Lists& WritableLists();
     // Whether the symbol stands whole at byte offset `at`, the start of a character. The symbol
     // is given case folded (A-Z as a-z); length is its stored length in characters.

@@ -28,10 +28,13 @@ public:
     Value MathExpression(std::string_view Expression, bool& IsError);
 
 private:
+    // The engine's resolver raises these directly, knowing this type (final: no override can
+    // come between).
+    friend class SymbolEngine;
     void Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
-                  bool& ReportError, Value& ParentSymbol) override;
-    bool LeavesSpareSlotsEmpty() const override { return true; }
-    bool HearsEnumSymbols() const override { return false; }  // operand texts are read at Finalize
+                  bool& ReportError, Value& ParentSymbol) final;
+    bool LeavesSpareSlotsEmpty() const final { return true; }
+    bool HearsEnumSymbols() const final { return false; }  // operand texts are read at Finalize
     void SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
                      bool& ReportError, Value& ParentSymbol);
 

@@ -1,0 +1,86 @@
+#include "engine/Lists.h"
+
+#include <map>
+#include <utility>
+
+#include "values/Text.h"
+
+namespace tallyline {
+
+void SymbolEngine::Lists::Refresh() {
+    exits.clear();
+    for (std::int32_t k = 0; ExitNodes.IsSet() && k <= ExitNodes.Upper(); ++k) {
+        const std::string& exit = ExitNodes.Text(k);
+        ExitTest test;
+        if (!exit.empty()) test.first = FoldCase(static_cast<unsigned char>(exit[0]));
+        test.direct = exit.size() == 1 && ExitNodes.IsAscii(k);
+        exits.push_back(test);
+    }
+    breakTokens.clear();
+    for (std::int32_t k = 0; BreakSymbols.IsSet() && k <= BreakSymbols.Upper(); ++k) {
+        breakTokens.emplace_back(BreakSymbols.Text(k));
+    }
+    allSet = BreakSymbols.IsSet() && EnterNodes.IsSet() && NonSymbols.IsSet();
+
+    classes.clear();
+    direct.fill(Found{});
+    if (!allSet) {
+        classes.emplace_back();
+        classes[0].fill(ByteClass::Test);
+        return;  // every exit test refers to table 0
+    }
+    std::array<bool, 256> beginsSymbol{};
+    for (std::size_t b = 0; b < direct.size(); ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        beginsSymbol[b] = BreakSymbols.MayStartWith(byte) || EnterNodes.MayStartWith(byte) ||
+                          NonSymbols.MayStartWith(byte);
+        direct[b] = FirstCandidateIfDirect(byte);
+    }
+    std::map<std::pair<int, bool>, std::size_t> made;  // exit first byte, direct -> table
+    made[{-1, false}] = 0;
+    classes.push_back(ClassTableFor(-1, false, beginsSymbol));
+    for (ExitTest& test : exits) {
+        const auto [at, isNew] = made.try_emplace({test.first, test.direct}, classes.size());
+        if (isNew) classes.push_back(ClassTableFor(test.first, test.direct, beginsSymbol));
+        test.table = at->second;
+    }
+}
+
+// Tested in the order the scanner tests a position: the level's exit symbol first, then the
+// symbols of the three lists.
+ClassTable SymbolEngine::Lists::ClassTableFor(int exitFirst, bool exitDirect,
+                                              const std::array<bool, 256>& beginsSymbol) const {
+    ClassTable table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        const int folded = FoldCase(static_cast<unsigned char>(b));
+        ByteClass& c = table[b];
+        if (b >= 0x80) {
+            c = ByteClass::Test;
+        } else if (folded == exitFirst) {
+            c = exitDirect ? ByteClass::Exit : ByteClass::Test;
+        } else if (!beginsSymbol[static_cast<std::size_t>(folded)]) {
+            c = ByteClass::Plain;
+        } else {
+            c = direct[b].kind != SymbolKind::None ? ByteClass::Direct : ByteClass::Test;
+        }
+    }
+    return table;
+}
+
+// The symbol found wherever this byte stands, with no comparison, when the first candidate in
+// testing order for the byte is a one-byte ASCII symbol; nothing otherwise.
+Found SymbolEngine::Lists::FirstCandidateIfDirect(unsigned char byte) const {
+    const std::pair<const SymbolList*, SymbolKind> kinds[] = {{&BreakSymbols, SymbolKind::Break},
+                                                              {&EnterNodes, SymbolKind::Enter},
+                                                              {&NonSymbols, SymbolKind::Non}};
+    for (const auto& [list, kind] : kinds) {
+        const auto candidates = list->StartingWith(byte);
+        if (candidates.empty()) continue;
+        const std::int32_t k = candidates.front();
+        if (list->Text(k).size() == 1 && list->IsAscii(k)) return {kind, k, 1, 1};
+        return {};
+    }
+    return {};
+}
+
+}  // namespace tallyline

@@ -1,0 +1,518 @@
+#pragma once
+
+// The resolver's loop, a template on the owner's type: the engine instantiates it for any
+// SymbolEngineEvents, whose events are virtual calls, and an owner of the core that knows its
+// own final type (the calculator) instantiates it for that type, so that its events are direct
+// calls the compiler can inline into the loop.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Lists.h"
+#include "engine/Position.h"
+#include "engine/SymbolEngine.h"
+#include "values/Text.h"
+
+namespace tallyline {
+
+namespace resolver {
+
+constexpr std::int32_t kMaxNestedLevels = 1000;
+constexpr std::size_t kTokenSlots = TokenList::extent;
+
+// A failure of a level's own work: a kind never set, a store beyond the last slot, nesting
+// past the bound, a nested level without its exit symbol. The resolution traps it.
+struct LevelFault {};
+
+// One open level's record: what the loop needs to go on with the level when a nested level
+// above it closes. The innermost level's position and fill count live in the loop's locals;
+// a record's count is written when a nested level opens above it (or a failure ends the
+// resolution).
+struct Level {
+    Value* slots = nullptr;  // its slot 0: base in the flat stack of tokens
+    std::size_t base = 0;
+    std::size_t count = 0;
+    const ClassTable* classes = nullptr;  // the byte classes for its exit symbol
+    Value* parent = nullptr;              // ParentSymbol of its events
+    std::int32_t exitIndex = -1;          // -1 for a level without an exit symbol
+    Value parentHolder;                   // ParentSymbol of its nodes, kept from node to node
+};
+
+// The storage of one open resolution, kept from one resolution to the next so that the steady
+// state allocates nothing: the stack of open levels and one flat stack of token slots. Each
+// level's list is the window of 512 slots that starts at its base, the enclosing level's base
+// plus its fill count, so a level's tokens stay where they were stored until its Finalize and
+// no level's tokens are ever moved for a nested one. Every slot that holds no token is Empty.
+struct Workspace {
+    std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
+    std::size_t open = 0;       // kept up to date only where the loop leaves a resolution
+    std::vector<Value> slots = std::vector<Value>(kTokenSlots);  // grows only at a push
+    // levels.size() and slots.size() as plain counts: no division by the element size.
+    std::size_t levelCount = 0;
+    std::size_t slotCount = kTokenSlots;
+};
+
+// Where the scan of the bottom level stopped, for the count it hands out.
+enum class Stop {
+    AtExit,           // after the level's exit symbol
+    AtLastCharacter,  // at the last character of the text, stored with the operand
+    PastEnd,          // past the end of the text
+};
+
+// Empties slots first[0 .. end).
+inline void Clear(Value* first, std::size_t end) {
+    for (std::size_t s = 0; s < end; ++s) {
+        // Made anew, with no test and no payload copied: 5 instructions a token less.
+        first[s].~Value();
+        ::new (&first[s]) Value();
+    }
+}
+
+}  // namespace resolver
+
+struct SymbolEngine::State {
+    std::unique_ptr<Lists> lists = std::make_unique<Lists>();  // for the next resolution
+    std::vector<std::unique_ptr<Lists>> retired;  // replaced while a resolution was open
+    std::vector<std::unique_ptr<resolver::Workspace>> workspaces;  // one per open resolution
+    std::int32_t openResolutions = 0;
+    std::int32_t openLevels = 0;  // over every open resolution, for the depth bound
+};
+
+// One call of the resolver: scans the text level by level on an explicit stack. An enter
+// symbol pushes a level, its exit symbol completes and pops it, and the enclosing level goes on
+// where the node ended. Any failure ends the whole resolution.
+template <typename Owner>
+class SymbolEngine::Resolution {
+public:
+    Resolution(SymbolEngine& engine, Owner* owner, std::string_view text);
+    // However the resolution ended, its storage is left empty for the next one, and lists
+    // replaced while it ran are dropped once no resolution is open.
+    ~Resolution();
+    Resolution(const Resolution&) = delete;
+    Resolution& operator=(const Resolution&) = delete;
+
+    Value Run(std::int32_t& SymbolReaded, bool& IsError, std::int32_t ExitNodeIndex,
+              Value& ParentSymbol);
+
+private:
+    // What stays the same for the whole resolution, copied into the loop's locals: the
+    // compiler then keeps it in registers, where a token stored through its bytes (which may
+    // alias anything) does not make it load the members again.
+    struct Frame {
+        const unsigned char* bytes;
+        std::size_t size;
+        std::size_t last;  // the offset of the last byte (0 for an empty text)
+        const Lists* lists;
+        Owner* owner;
+        State* state;
+        resolver::Workspace* work;
+        bool spareSlotsEmpty;  // the owner's answers, asked once per resolution
+        bool enumerate;        // whether EnumSymbols is raised (9 instructions an operand less)
+    };
+    // The innermost level as the loop works on it, in locals as well; what it needs less
+    // often it reads from the level's record.
+    struct Cursor {
+        std::size_t at = 0;       // the scan position, a byte offset in the whole text
+        std::size_t pending = 0;  // where the pending operand text begins
+        Value* slots = nullptr;   // the level's slot 0
+        std::size_t count = 0;
+        const ClassTable* classes = nullptr;
+        resolver::Level* level = nullptr;  // its record
+        std::size_t depth = 0;             // its index in the work space's level stack
+    };
+    // How the scan of the bottom level ended: as resolver::Stop says, or abandoned.
+    enum class Outcome { AtExit, AtLastCharacter, PastEnd, OwnerReportedError };
+
+    Outcome Scan(const Frame& f, Cursor& c);
+    void Push(const Frame& f, Cursor& c, std::int32_t exitIndex, std::size_t start);
+    void GrowLevels();
+    void GrowSlots(std::size_t end);
+    static void PopRecord(const Frame& f, resolver::Level& level);
+    void LeaveOpen(std::size_t depth, resolver::Level* level, std::size_t count);
+    template <typename Token>
+    static void Store(Cursor& c, Token&& token);
+    static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
+    static Value Complete(const Frame& f, Cursor& c, bool& reported);
+    bool CloseNested(const Frame& f, Cursor& c, bool& reported);
+    Found FindSymbol(std::size_t at, std::int32_t exitIndex) const;
+    Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
+    std::int32_t CharactersRead(resolver::Stop stop, std::size_t end) const;
+
+    State& state_;
+    const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
+    std::string_view text_;
+    Owner* owner_;
+    resolver::Workspace* work_ = nullptr;
+    resolver::Level* levels_ = nullptr;  // the work space's level stack, kept at hand
+    Value* topParent_ = nullptr;
+};
+
+template <typename Owner>
+Value SymbolEngine::Resolve(Owner* owner, std::string_view Expression, std::int32_t& SymbolReaded,
+                            bool& IsError, std::int32_t ExitNodeIndex, Value& ParentSymbol) {
+    if (Expression.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        IsError = true;  // positions and counts are 32-bit
+        return Value();
+    }
+    try {
+        Resolution<Owner> resolution(*this, owner, Expression);
+        return resolution.Run(SymbolReaded, IsError, ExitNodeIndex, ParentSymbol);
+    } catch (...) {
+        IsError = true;  // any failure of a level's own work, or of an event handler
+        return Value();
+    }
+}
+
+template <typename Owner>
+SymbolEngine::Resolution<Owner>::Resolution(SymbolEngine& engine, Owner* owner,
+                                            std::string_view text)
+    : state_(*engine.state_), lists_(*state_.lists), text_(text), owner_(owner) {
+    auto& pool = state_.workspaces;
+    if (pool.size() <= static_cast<std::size_t>(state_.openResolutions)) {
+        pool.push_back(std::make_unique<resolver::Workspace>());
+    }
+    work_ = pool[static_cast<std::size_t>(state_.openResolutions)].get();
+    levels_ = work_->levels.data();
+    ++state_.openResolutions;  // last: from here on the destructor undoes it
+}
+
+template <typename Owner>
+SymbolEngine::Resolution<Owner>::~Resolution() {
+    while (work_->open > 0) {
+        resolver::Level& level = levels_[--work_->open];
+        resolver::Clear(level.slots, level.count);
+        --state_.openLevels;
+        if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+    }
+    --state_.openResolutions;
+    if (state_.openLevels == 0) state_.retired.clear();
+}
+
+template <typename Owner>
+Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError,
+                                           std::int32_t ExitNodeIndex, Value& ParentSymbol) {
+    topParent_ = &ParentSymbol;
+    // A level whose exit pair does not exist fails, as its first test would, before any event.
+    // Checked here alone, since every enter symbol has its pair: 10 instructions a level less.
+    if (ExitNodeIndex != -1 && !lists_.HasExit(ExitNodeIndex)) throw resolver::LevelFault();
+    const Frame f{reinterpret_cast<const unsigned char*>(text_.data()),
+                  text_.size(),
+                  text_.empty() ? 0 : text_.size() - 1,
+                  &lists_,
+                  owner_,
+                  &state_,
+                  work_,
+                  owner_ && owner_->LeavesSpareSlotsEmpty(),
+                  owner_ && owner_->HearsEnumSymbols()};
+    Cursor c;
+    Push(f, c, ExitNodeIndex, 0);
+    try {
+        const Outcome outcome = Scan(f, c);
+        if (outcome == Outcome::OwnerReportedError) {
+            LeaveOpen(c.depth, c.level, c.count);
+            IsError = true;
+            return Value();
+        }
+        // The bottom level completes where its scan stopped.
+        const std::int32_t readed = CharactersRead(static_cast<resolver::Stop>(outcome), c.at);
+        bool reported = false;
+        Value result = Complete(f, c, reported);
+        IsError = reported;
+        SymbolReaded = readed;
+        PopRecord(f, *c.level);
+        return result;
+    } catch (...) {
+        LeaveOpen(c.depth, c.level, c.count);
+        throw;
+    }
+}
+
+// Writes back what the loop kept in locals, so that the destructor closes the levels still open
+// and empties what they stored.
+template <typename Owner>
+void SymbolEngine::Resolution<Owner>::LeaveOpen(std::size_t depth, resolver::Level* level,
+                                                std::size_t count) {
+    work_->open = depth + 1;
+    level->count = count;
+}
+
+// Level: {operand text | break symbol | non-symbol | node} then its exit symbol or the end of
+// the text; node: enter symbol, a nested level. Plain characters join the pending operand
+// text, which each symbol ends; the byte class table decides most positions at once, and the
+// others go through the full test, FindSymbol.
+template <typename Owner>
+[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::Scan(const Frame& f, Cursor& c)
+    -> Outcome {
+    using resolver::LevelFault;
+    for (;;) {
+        if (c.at >= f.size) {  // an empty text, or a symbol ended it
+            if (c.level->exitIndex != -1 || !f.lists->allSet) throw LevelFault();
+            return Outcome::PastEnd;
+        }
+        ByteClass byteClass;
+        while ((byteClass = (*c.classes)[f.bytes[c.at]]) == ByteClass::Plain && c.at < f.last) {
+            ++c.at;
+        }
+        Found found;
+        switch (byteClass) {
+            case ByteClass::Exit:
+                found = {SymbolKind::Exit, c.level->exitIndex, 1, 1};
+                break;
+            case ByteClass::Direct:
+                found = f.lists->direct[f.bytes[c.at]];
+                break;
+            case ByteClass::Test:
+                found = FindSymbol(c.at, c.level->exitIndex);
+                break;
+            case ByteClass::Plain:  // the last character
+                break;
+        }
+        if (found.kind == SymbolKind::None) {
+            const std::size_t step = CharBytes(text_, c.at);
+            if (c.level->exitIndex != -1 && c.at + step >= f.size) throw LevelFault();
+            if (c.at + step == f.size) {
+                StoreOperand(f, c, c.pending, f.size);
+                return Outcome::AtLastCharacter;
+            }
+            c.at += step;
+            continue;
+        }
+        const std::size_t from = c.pending;
+        const std::size_t to = c.at;
+        c.at += found.bytes;
+        c.pending = c.at;
+        switch (found.kind) {
+            case SymbolKind::Break:
+                if (from < to) StoreOperand(f, c, from, to);
+                Store(c, f.lists->breakTokens[static_cast<std::size_t>(found.index)]);
+                break;
+            case SymbolKind::Non:
+                if (from < to) StoreOperand(f, c, from, to);
+                break;
+            case SymbolKind::Enter:
+                // The text in front of the node becomes its parent, with no event.
+                if (from < to) Store(c, Value::FromText(text_.substr(from, to - from)));
+                if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
+                Push(f, c, found.index, c.at);
+                break;
+            case SymbolKind::Exit:
+                if (from < to) StoreOperand(f, c, from, to);
+                if (c.depth == 0) return Outcome::AtExit;
+                if (bool reported = false; !CloseNested(f, c, reported)) {
+                    return Outcome::OwnerReportedError;
+                }
+                break;
+            case SymbolKind::None:
+                break;
+        }
+    }
+}
+
+// Opens a level whose text starts at byte `start` above the cursor's level, and puts the
+// cursor on it; the level that would be the 1,001st nested one fails. Its exit pair exists: an
+// enter symbol's pair always does, and Run checks the caller's.
+template <typename Owner>
+[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::Push(const Frame& f, Cursor& c,
+                                                                         std::int32_t exitIndex,
+                                                                         std::size_t start) {
+    if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
+    resolver::Workspace& work = *f.work;
+    const bool bottom = c.level == nullptr;
+    const std::size_t depth = bottom ? 0 : c.depth + 1;
+    if (depth == work.levelCount) {
+        GrowLevels();
+        if (!bottom) c.level = levels_ + c.depth;
+    }
+    std::size_t base = 0;
+    if (!bottom) {
+        c.level->count = c.count;
+        base = c.level->base + c.count;
+    }
+    // The new level's window of 512 slots must lie inside the stack; what it adds is Empty.
+    if (base + resolver::kTokenSlots > work.slotCount) GrowSlots(base + resolver::kTokenSlots);
+    resolver::Level& level = c.level ? c.level[1] : levels_[0];
+    level.base = base;
+    level.slots = work.slots.data() + base;
+    const std::size_t table =
+        exitIndex == -1 ? 0 : f.lists->exits[static_cast<std::size_t>(exitIndex)].table;
+    level.classes = &f.lists->classes[table];
+    level.parent = bottom ? topParent_ : &c.level->parentHolder;
+    level.exitIndex = exitIndex;
+    ++f.state->openLevels;
+    c.at = c.pending = start;
+    c.slots = level.slots;
+    c.count = 0;
+    c.classes = level.classes;
+    c.level = &level;
+    c.depth = depth;
+}
+
+// Makes room for one more level; the records move, so every pointer into them is made again.
+template <typename Owner>
+void SymbolEngine::Resolution<Owner>::GrowLevels() {
+    work_->levels.emplace_back();
+    ++work_->levelCount;
+    levels_ = work_->levels.data();
+    for (std::size_t k = 1; k < work_->levelCount; ++k) {
+        levels_[k].parent = &levels_[k - 1].parentHolder;
+    }
+}
+
+// Makes the flat stack of tokens hold at least `end` slots; the tokens move, so every level's
+// slot 0 is made again.
+template <typename Owner>
+void SymbolEngine::Resolution<Owner>::GrowSlots(std::size_t end) {
+    work_->slots.resize(end);
+    work_->slotCount = end;
+    for (std::size_t k = 0; k < work_->levelCount; ++k) {
+        levels_[k].slots = work_->slots.data() + levels_[k].base;
+    }
+}
+
+// Closes a record, the innermost, leaving its storage Empty for reuse.
+template <typename Owner>
+inline void SymbolEngine::Resolution<Owner>::PopRecord(const Frame& f, resolver::Level& level) {
+    --f.state->openLevels;
+    if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+}
+
+// Appends a token to the cursor's level.
+template <typename Owner>
+template <typename Token>
+[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::Store(Cursor& c,
+                                                                          Token&& token) {
+    if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+    // Every slot at the fill count is Empty, so the token is made in place with nothing to
+    // release first: 6 instructions a level less.
+    ::new (&c.slots[c.count++]) Value(std::forward<Token>(token));
+}
+
+// Stores the operand text at bytes [from, to) and raises EnumSymbols for it.
+template <typename Owner>
+[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::StoreOperand(const Frame& f,
+                                                                                 Cursor& c,
+                                                                                 std::size_t from,
+                                                                                 std::size_t to) {
+    if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+    Value& slot = c.slots[c.count++];
+    const char* const text = reinterpret_cast<const char*>(f.bytes) + from;
+    const std::size_t size = to - from;
+    // A short operand with 16 bytes of the text from its start is copied as one block: about
+    // 40 instructions less than building a Value and moving it into the slot.
+    if (size <= Value::kShortText && f.size - from >= Value::kShortText) {
+        slot.AssignShortText(text, static_cast<std::uint32_t>(size));
+    } else {
+        slot = Value::FromText(std::string_view(text, size));
+    }
+    if (f.enumerate) f.owner->EnumSymbols(slot, *c.level->parent);
+}
+
+// Hands the cursor's level's tokens, in place in its window, to the owner, and returns what the
+// owner left as the level's result; the window is all Empty again however the event ends.
+template <typename Owner>
+[[gnu::always_inline]] inline Value SymbolEngine::Resolution<Owner>::Complete(const Frame& f,
+                                                                              Cursor& c,
+                                                                              bool& reported) {
+    const std::size_t count = c.count;
+    c.count = 0;  // the sweep takes them
+    TokenList list(c.slots, resolver::kTokenSlots);
+    struct Sweep {
+        Value* first;
+        std::size_t end;
+        ~Sweep() { resolver::Clear(first, end); }
+    } sweep{c.slots, f.owner && !f.spareSlotsEmpty ? resolver::kTokenSlots : count};
+    Value result;
+    if (f.owner) {
+        f.owner->Finalize(list, static_cast<std::int32_t>(count), result, reported,
+                          *c.level->parent);
+    }
+    return result;
+}
+
+// Completes the cursor's nested level and goes back to the enclosing one: the node's result
+// follows the token in front of the node, which gets back what the nested level's owner left
+// in ParentSymbol. False when the owner reported an error, which ends the resolution.
+template <typename Owner>
+[[gnu::always_inline]] inline bool SymbolEngine::Resolution<Owner>::CloseNested(const Frame& f,
+                                                                                Cursor& c,
+                                                                                bool& reported) {
+    Value result = Complete(f, c, reported);
+    PopRecord(f, *c.level);
+    resolver::Level& level = *--c.level;
+    --c.depth;
+    c.slots = level.slots;
+    c.count = level.count;
+    c.classes = level.classes;
+    if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+    if (reported) return false;
+    if (c.count > 0) c.slots[c.count - 1] = level.parentHolder;
+    if (!result.IsEmpty()) Store(c, std::move(result));
+    return true;
+}
+
+// The full test of a position: the level's exit symbol, then the break, enter and non-symbols
+// in list order; the first found decides.
+template <typename Owner>
+Found SymbolEngine::Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) const {
+    const int folded = FoldCase(static_cast<unsigned char>(text_[at]));
+    if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
+        const SymbolList& exits = lists_.ExitNodes;
+        const std::int32_t e = exitIndex;
+        if (exit.direct) return {SymbolKind::Exit, e, 1, 1};
+        if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
+            return {SymbolKind::Exit, e, exits.Length(e),
+                    static_cast<std::uint32_t>(exits.Text(e).size())};
+        }
+    }
+    if (const Found found = Match(lists_.BreakSymbols, SymbolKind::Break, at); found.index >= 0) {
+        return found;
+    }
+    if (const Found found = Match(lists_.EnterNodes, SymbolKind::Enter, at); found.index >= 0) {
+        return found;
+    }
+    return Match(lists_.NonSymbols, SymbolKind::Non, at);
+}
+
+// The first entry of one kind that stands at `at`, in list order; index -1 when none does.
+template <typename Owner>
+Found SymbolEngine::Resolution<Owner>::Match(const SymbolList& list, SymbolKind kind,
+                                             std::size_t at) const {
+    if (!list.IsSet()) throw resolver::LevelFault();
+    for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text_[at]))) {
+        const std::string& symbol = list.Folded(k);
+        // A one-byte ASCII candidate already equals the character it was looked up by.
+        if ((symbol.size() == 1 && list.IsAscii(k)) ||
+            SymbolAt(text_, at, symbol, list.Length(k), list.IsAscii(k))) {
+            return {kind, k, list.Length(k), static_cast<std::uint32_t>(symbol.size())};
+        }
+    }
+    return {};
+}
+
+// SymbolReaded of the bottom level, whose scan stopped at byte `end` of the text: the
+// characters up to and including its exit symbol, or the 1-based position where the top level
+// completed, one past the last character's after a symbol that ends the text. Only a text of
+// nearly 2^31 characters can pass the largest count, which fails the resolution.
+template <typename Owner>
+std::int32_t SymbolEngine::Resolution<Owner>::CharactersRead(resolver::Stop stop,
+                                                             std::size_t end) const {
+    // Characters are counted only when a byte above 0x7F was read: one pass that the compiler
+    // turns into vector instructions, cheaper than keeping a flag up to date at every symbol
+    // and every character.
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < end; ++k) any |= static_cast<unsigned char>(text_[k]);
+    const std::int32_t before = (any & 0x80) != 0 ? Length(text_.substr(0, end))
+                                                  : static_cast<std::int32_t>(end);  // < 2^31
+    if (stop == resolver::Stop::AtExit) return before;
+    if (stop == resolver::Stop::AtLastCharacter) return Advance(before, 1);
+    return Advance(Advance(before, 1), 1);  // the scan stepped past the end of the text
+}
+
+}  // namespace tallyline
