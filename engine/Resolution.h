@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -109,6 +110,11 @@ private:
         const unsigned char* bytes;
         std::size_t size;
         std::size_t last;  // the offset of the last byte (0 for an empty text)
+        // A copy of the text's last 16 bytes (all of a shorter text) followed by 16 zero bytes,
+        // from byte tailStart on: every short operand is then copied as one block of 16 bytes,
+        // about 40 instructions less than building it byte by byte near the end of the text.
+        const char* tail;
+        std::size_t tailStart;
         const Lists* lists;
         Owner* owner;
         State* state;
@@ -126,6 +132,7 @@ private:
         const ClassTable* classes = nullptr;
         resolver::Level* level = nullptr;  // its record
         std::size_t depth = 0;             // its index in the work space's level stack
+        bool wide = false;                 // whether a byte above 0x7F was read
     };
     // How the scan of the bottom level ended: as resolver::Stop says, or abandoned.
     enum class Outcome { AtExit, AtLastCharacter, PastEnd, OwnerReportedError };
@@ -139,11 +146,12 @@ private:
     template <typename Token>
     static void Store(Cursor& c, Token&& token);
     static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
+    static void PutText(const Frame& f, Value& slot, std::size_t from, std::size_t to);
     static Value Complete(const Frame& f, Cursor& c, bool& reported);
     bool CloseNested(const Frame& f, Cursor& c, bool& reported);
     Found FindSymbol(std::size_t at, std::int32_t exitIndex) const;
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
-    std::int32_t CharactersRead(resolver::Stop stop, std::size_t end) const;
+    std::int32_t CharactersRead(resolver::Stop stop, std::size_t end, bool wide) const;
 
     State& state_;
     const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
@@ -202,9 +210,15 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
     // A level whose exit pair does not exist fails, as its first test would, before any event.
     // Checked here alone, since every enter symbol has its pair: 10 instructions a level less.
     if (ExitNodeIndex != -1 && !lists_.HasExit(ExitNodeIndex)) throw resolver::LevelFault();
+    constexpr std::size_t kShort = Value::kShortText;
+    const std::size_t tailStart = text_.size() > kShort ? text_.size() - kShort : 0;
+    char tail[2 * kShort] = {};
+    std::memcpy(tail, text_.data() + tailStart, text_.size() - tailStart);
     const Frame f{reinterpret_cast<const unsigned char*>(text_.data()),
                   text_.size(),
                   text_.empty() ? 0 : text_.size() - 1,
+                  tail,
+                  tailStart,
                   &lists_,
                   owner_,
                   &state_,
@@ -221,7 +235,8 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
             return Value();
         }
         // The bottom level completes where its scan stopped.
-        const std::int32_t readed = CharactersRead(static_cast<resolver::Stop>(outcome), c.at);
+        const std::int32_t readed =
+            CharactersRead(static_cast<resolver::Stop>(outcome), c.at, c.wide);
         bool reported = false;
         Value result = Complete(f, c, reported);
         IsError = reported;
@@ -268,9 +283,16 @@ template <typename Owner>
             case ByteClass::Direct:
                 found = f.lists->direct[f.bytes[c.at]];
                 break;
-            case ByteClass::Test:
+            case ByteClass::Test: {
+                // Every byte above 0x7F is read here, as the first of a character or inside a
+                // symbol: the count of characters needs the slow way only then.
                 found = FindSymbol(c.at, c.level->exitIndex);
+                const std::size_t end = found.kind != SymbolKind::None
+                                            ? c.at + found.bytes
+                                            : c.at + CharBytes(text_, c.at);
+                for (std::size_t k = c.at; k < end; ++k) c.wide |= f.bytes[k] > 0x7F;
                 break;
+            }
             case ByteClass::Plain:  // the last character
                 break;
         }
@@ -298,7 +320,10 @@ template <typename Owner>
                 break;
             case SymbolKind::Enter:
                 // The text in front of the node becomes its parent, with no event.
-                if (from < to) Store(c, Value::FromText(text_.substr(from, to - from)));
+                if (from < to) {
+                    if (c.count >= resolver::kTokenSlots) throw LevelFault();
+                    PutText(f, c.slots[c.count++], from, to);
+                }
                 if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
                 Push(f, c, found.index, c.at);
                 break;
@@ -402,16 +427,26 @@ template <typename Owner>
                                                                                  std::size_t to) {
     if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
     Value& slot = c.slots[c.count++];
-    const char* const text = reinterpret_cast<const char*>(f.bytes) + from;
+    PutText(f, slot, from, to);
+    if (f.enumerate) f.owner->EnumSymbols(slot, *c.level->parent);
+}
+
+// Makes the slot, Empty, a Text holding bytes [from, to) of the text.
+template <typename Owner>
+[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::PutText(const Frame& f,
+                                                                            Value& slot,
+                                                                            std::size_t from,
+                                                                            std::size_t to) {
     const std::size_t size = to - from;
-    // A short operand with 16 bytes of the text from its start is copied as one block: about
-    // 40 instructions less than building a Value and moving it into the slot.
-    if (size <= Value::kShortText && f.size - from >= Value::kShortText) {
+    if (size <= Value::kShortText) {
+        const char* const text = from >= f.tailStart
+                                     ? f.tail + (from - f.tailStart)
+                                     : reinterpret_cast<const char*>(f.bytes) + from;
         slot.AssignShortText(text, static_cast<std::uint32_t>(size));
     } else {
-        slot = Value::FromText(std::string_view(text, size));
+        slot =
+            Value::FromText(std::string_view(reinterpret_cast<const char*>(f.bytes) + from, size));
     }
-    if (f.enumerate) f.owner->EnumSymbols(slot, *c.level->parent);
 }
 
 // Hands the cursor's level's tokens, in place in its window, to the owner, and returns what the
@@ -485,12 +520,23 @@ template <typename Owner>
 Found SymbolEngine::Resolution<Owner>::Match(const SymbolList& list, SymbolKind kind,
                                              std::size_t at) const {
     if (!list.IsSet()) throw resolver::LevelFault();
+    const std::size_t room = text_.size() - at;
     for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text_[at]))) {
         const std::string& symbol = list.Folded(k);
-        // A one-byte ASCII candidate already equals the character it was looked up by.
-        if ((symbol.size() == 1 && list.IsAscii(k)) ||
-            SymbolAt(text_, at, symbol, list.Length(k), list.IsAscii(k))) {
-            return {kind, k, list.Length(k), static_cast<std::uint32_t>(symbol.size())};
+        const std::size_t n = symbol.size();
+        if (list.IsAscii(k)) {
+            // Compared here byte by byte, past the first, which the candidate was looked up by:
+            // about 100 instructions less for a word operator than the general test.
+            if (n > room) continue;
+            std::size_t i = 1;
+            while (i < n && FoldCase(static_cast<unsigned char>(text_[at + i])) ==
+                                static_cast<unsigned char>(symbol[i])) {
+                ++i;
+            }
+            if (i == n)
+                return {kind, k, static_cast<std::int32_t>(n), static_cast<std::uint32_t>(n)};
+        } else if (SymbolAt(text_, at, symbol, list.Length(k), false)) {
+            return {kind, k, list.Length(k), static_cast<std::uint32_t>(n)};
         }
     }
     return {};
@@ -501,15 +547,11 @@ Found SymbolEngine::Resolution<Owner>::Match(const SymbolList& list, SymbolKind 
 // completed, one past the last character's after a symbol that ends the text. Only a text of
 // nearly 2^31 characters can pass the largest count, which fails the resolution.
 template <typename Owner>
-std::int32_t SymbolEngine::Resolution<Owner>::CharactersRead(resolver::Stop stop,
-                                                             std::size_t end) const {
-    // Characters are counted only when a byte above 0x7F was read: one pass that the compiler
-    // turns into vector instructions, cheaper than keeping a flag up to date at every symbol
-    // and every character.
-    unsigned char any = 0;
-    for (std::size_t k = 0; k < end; ++k) any |= static_cast<unsigned char>(text_[k]);
-    const std::int32_t before = (any & 0x80) != 0 ? Length(text_.substr(0, end))
-                                                  : static_cast<std::int32_t>(end);  // < 2^31
+std::int32_t SymbolEngine::Resolution<Owner>::CharactersRead(resolver::Stop stop, std::size_t end,
+                                                             bool wide) const {
+    // Characters are counted only when a byte above 0x7F was read; otherwise they are bytes.
+    const std::int32_t before =
+        wide ? Length(text_.substr(0, end)) : static_cast<std::int32_t>(end);  // < 2^31
     if (stop == resolver::Stop::AtExit) return before;
     if (stop == resolver::Stop::AtLastCharacter) return Advance(before, 1);
     return Advance(Advance(before, 1), 1);  // the scan stepped past the end of the text

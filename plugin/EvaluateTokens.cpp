@@ -131,7 +131,7 @@ void FoldSigns(ConstTokenList t, std::int32_t count, Program& p) {
     p.count = w;
 }
 
-// Passes 2, 3 and 5: value {op value}, grouped from the left. The value kept last is the left
+// Pass 5: value {op value}, grouped from the left. The value kept last is the left
 // operand, so a chain of one pass's operators folds from left to right. An operand that is
 // itself an operator (two operators side by side) fails.
 template <typename IsOperator, typename Apply>
@@ -162,6 +162,52 @@ double ApplyProduct(std::int8_t op, double left, double right) {
     if (op == kTimes) return Finite(left * right);
     if (right == 0.0) throw ValueFault();
     return Finite(left / right);
+}
+
+// By index, not through the table: a compare instead of a load of the entry.
+constexpr bool IsPower(std::int8_t op) {
+    return op == kPower;
+}
+constexpr bool IsProduct(std::int8_t op) {
+    return op == kTimes || op == kDivide;
+}
+static_assert(Entry(kPower).role == Role::Power && Entry(kTimes).role == Role::Product &&
+              Entry(kDivide).role == Role::Product);
+
+// Operand: value {"^" value}. The number at item r with the powers that follow it folded in,
+// from the left; r moves past them. Fails where an operand is an operator.
+[[gnu::always_inline]] inline double PowerOperand(Program& p, std::int32_t& r) {
+    if (r >= p.count || !p.IsNumber(r)) throw ValueFault();
+    double x = p.At(r++);
+    while (r < p.count && IsPower(p.op[static_cast<std::size_t>(r)])) {
+        if (r + 1 >= p.count || !p.IsNumber(r + 1)) throw ValueFault();
+        x = ApplyPower(kPower, x, p.At(r + 1));
+        r += 2;
+    }
+    return x;
+}
+
+// Passes 2 and 3 in one: product: operand {("*" | "/") operand}, each grouped from the left,
+// powers before products, as two passes over the program would group them: every power and
+// product meets the same operands, so the values and the failures are the same. A power or
+// product operator whose left operand is an operator fails.
+void ApplyPowersAndProducts(Program& p) {
+    std::int32_t w = 0;
+    for (std::int32_t r = 0; r < p.count;) {
+        const std::int8_t op = p.op[static_cast<std::size_t>(r)];
+        if (op != kNumber) {
+            if (IsPower(op) || IsProduct(op)) throw ValueFault();  // a word operator is left
+            p.Copy(w++, r++);
+            continue;
+        }
+        double x = PowerOperand(p, r);
+        while (r < p.count && IsProduct(p.op[static_cast<std::size_t>(r)])) {
+            const std::int8_t product = p.op[static_cast<std::size_t>(r++)];
+            x = ApplyProduct(product, x, PowerOperand(p, r));
+        }
+        p.SetNumber(w++, x);
+    }
+    p.count = w;
 }
 
 // The word operators work on Int32s; their results, whole numbers, stay exact as Doubles.
@@ -215,13 +261,7 @@ double Total(Program& p) {
 double EvaluateProgram(ConstTokenList t, std::int32_t count) {
     Program p;
     FoldSigns(t, count, p);
-    if (p.powers)
-        ApplyInfix(
-            p, [](std::int8_t op) { return Entry(op).role == Role::Power; }, ApplyPower);
-    if (p.products) {
-        ApplyInfix(
-            p, [](std::int8_t op) { return Entry(op).role == Role::Product; }, ApplyProduct);
-    }
+    if (p.powers > 0 || p.products > 0) ApplyPowersAndProducts(p);
     // Without word operators the program is one run, and adding it up in pass 6 gives what
     // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
     // it to 0 once more changes nothing. Skipping pass 4 saves about 55 instructions (3%) on

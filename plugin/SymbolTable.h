@@ -82,7 +82,7 @@ inline constexpr std::array<std::string_view, kSymbols.size()> SymbolTable = [] 
 }();
 
 // The entry of a symbol's index.
-inline const SymbolEntry& Entry(std::int32_t symbol) {
+constexpr const SymbolEntry& Entry(std::int32_t symbol) {
     return kSymbols[static_cast<std::size_t>(symbol)];
 }
 
