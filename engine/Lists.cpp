@@ -44,6 +44,9 @@ void SymbolEngine::Lists::Refresh() {
         if (isNew) classes.push_back(ClassTableFor(test.first, test.direct, beginsSymbol));
         test.table = at->second;
     }
+    for (Found& found : direct) {
+        if (found.kind == SymbolKind::Enter) found.table = TableOf(found.index);
+    }
 }
 
 // Tested in the order the scanner tests a position: the level's exit symbol first, then the
@@ -77,7 +80,7 @@ Found SymbolEngine::Lists::FirstCandidateIfDirect(unsigned char byte) const {
         const auto candidates = list->StartingWith(byte);
         if (candidates.empty()) continue;
         const std::int32_t k = candidates.front();
-        if (list->Text(k).size() == 1 && list->IsAscii(k)) return {kind, k, 1, 1};
+        if (list->Text(k).size() == 1 && list->IsAscii(k)) return {kind, k, 1, 0};
         return {};
     }
     return {};

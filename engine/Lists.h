@@ -17,8 +17,8 @@ enum class SymbolKind : std::uint8_t { None, Exit, Break, Enter, Non };
 struct Found {
     SymbolKind kind = SymbolKind::None;
     std::int32_t index = -1;
-    std::int32_t length = 0;  // characters
     std::uint32_t bytes = 0;
+    std::uint32_t table = 0;  // for an enter symbol: the byte class table of its pair's level
 };
 
 // What one byte of the text tells the scanner at once, for a level with a given exit symbol.
@@ -65,6 +65,10 @@ struct SymbolEngine::Lists {
         return exitIndex == -1 ? kNoExit : exits[static_cast<std::size_t>(exitIndex)];
     }
     static constexpr ExitTest kNoExit{};
+    // The byte class table of a level that pair exitIndex (-1: none) ends.
+    std::uint32_t TableOf(std::int32_t exitIndex) const {
+        return static_cast<std::uint32_t>(ExitOf(exitIndex).table);
+    }
 
 private:
     ClassTable ClassTableFor(int exitFirst, bool exitDirect,

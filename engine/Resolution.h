@@ -116,6 +116,7 @@ private:
         const char* tail;
         std::size_t tailStart;
         const Lists* lists;
+        const ClassTable* classes;  // lists->classes.data()
         Owner* owner;
         State* state;
         resolver::Workspace* work;
@@ -138,7 +139,9 @@ private:
     enum class Outcome { AtExit, AtLastCharacter, PastEnd, OwnerReportedError };
 
     Outcome Scan(const Frame& f, Cursor& c);
-    void Push(const Frame& f, Cursor& c, std::int32_t exitIndex, std::size_t start);
+    void OpenBottom(const Frame& f, Cursor& c, std::int32_t exitIndex);
+    void PushNested(const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table,
+                    std::size_t start);
     void GrowLevels();
     void GrowSlots(std::size_t end);
     static void PopRecord(const Frame& f, resolver::Level& level);
@@ -147,7 +150,7 @@ private:
     static void Store(Cursor& c, Token&& token);
     static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
     static void PutText(const Frame& f, Value& slot, std::size_t from, std::size_t to);
-    static Value Complete(const Frame& f, Cursor& c, bool& reported);
+    static void Complete(const Frame& f, Cursor& c, bool& reported, Value& result);
     bool CloseNested(const Frame& f, Cursor& c, bool& reported);
     Found FindSymbol(std::size_t at, std::int32_t exitIndex) const;
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
@@ -195,7 +198,9 @@ template <typename Owner>
 SymbolEngine::Resolution<Owner>::~Resolution() {
     while (work_->open > 0) {
         resolver::Level& level = levels_[--work_->open];
-        resolver::Clear(level.slots, level.count);
+        // The slot at the count, too: it may hold the result of a node being closed.
+        const std::size_t room = work_->slotCount - level.base;
+        resolver::Clear(level.slots, level.count < room ? level.count + 1 : room);
         --state_.openLevels;
         if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
     }
@@ -220,13 +225,14 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
                   tail,
                   tailStart,
                   &lists_,
+                  lists_.classes.data(),
                   owner_,
                   &state_,
                   work_,
                   owner_ && owner_->LeavesSpareSlotsEmpty(),
                   owner_ && owner_->HearsEnumSymbols()};
     Cursor c;
-    Push(f, c, ExitNodeIndex, 0);
+    OpenBottom(f, c, ExitNodeIndex);
     try {
         const Outcome outcome = Scan(f, c);
         if (outcome == Outcome::OwnerReportedError) {
@@ -238,7 +244,8 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
         const std::int32_t readed =
             CharactersRead(static_cast<resolver::Stop>(outcome), c.at, c.wide);
         bool reported = false;
-        Value result = Complete(f, c, reported);
+        Value result;
+        Complete(f, c, reported, result);
         IsError = reported;
         SymbolReaded = readed;
         PopRecord(f, *c.level);
@@ -278,7 +285,7 @@ template <typename Owner>
         Found found;
         switch (byteClass) {
             case ByteClass::Exit:
-                found = {SymbolKind::Exit, c.level->exitIndex, 1, 1};
+                found = {SymbolKind::Exit, -1, 1, 0};  // the exit needs no index
                 break;
             case ByteClass::Direct:
                 found = f.lists->direct[f.bytes[c.at]];
@@ -325,7 +332,7 @@ template <typename Owner>
                     PutText(f, c.slots[c.count++], from, to);
                 }
                 if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
-                Push(f, c, found.index, c.at);
+                PushNested(f, c, found.index, found.table, c.at);
                 break;
             case SymbolKind::Exit:
                 if (from < to) StoreOperand(f, c, from, to);
@@ -340,35 +347,49 @@ template <typename Owner>
     }
 }
 
-// Opens a level whose text starts at byte `start` above the cursor's level, and puts the
-// cursor on it; the level that would be the 1,001st nested one fails. Its exit pair exists: an
-// enter symbol's pair always does, and Run checks the caller's.
+// Opens the bottom level of the resolution, whose text starts at byte 0, and puts the cursor
+// on it.
 template <typename Owner>
-[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::Push(const Frame& f, Cursor& c,
-                                                                         std::int32_t exitIndex,
-                                                                         std::size_t start) {
+void SymbolEngine::Resolution<Owner>::OpenBottom(const Frame& f, Cursor& c,
+                                                 std::int32_t exitIndex) {
     if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
-    resolver::Workspace& work = *f.work;
-    const bool bottom = c.level == nullptr;
-    const std::size_t depth = bottom ? 0 : c.depth + 1;
-    if (depth == work.levelCount) {
+    if (f.work->levelCount == 0) GrowLevels();
+    resolver::Level& level = levels_[0];
+    level.base = 0;
+    level.slots = f.work->slots.data();
+    level.classes = f.classes + f.lists->TableOf(exitIndex);
+    level.parent = topParent_;
+    level.exitIndex = exitIndex;
+    ++f.state->openLevels;
+    c.slots = level.slots;
+    c.classes = level.classes;
+    c.level = &level;
+}
+
+// Opens a nested level whose text starts at byte `start` above the cursor's level, and puts the
+// cursor on it; the level that would be the 1,001st nested one fails. Its window starts one
+// slot past the enclosing level's tokens: that slot, Empty, receives the node's result.
+template <typename Owner>
+[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::PushNested(
+    const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table, std::size_t start) {
+    if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
+    const std::size_t depth = c.depth + 1;
+    if (depth == f.work->levelCount) {
         GrowLevels();
-        if (!bottom) c.level = levels_ + c.depth;
+        c.level = levels_ + c.depth;
     }
-    std::size_t base = 0;
-    if (!bottom) {
-        c.level->count = c.count;
-        base = c.level->base + c.count;
-    }
+    c.level->count = c.count;
+    const std::size_t base = c.level->base + c.count + 1;
     // The new level's window of 512 slots must lie inside the stack; what it adds is Empty.
-    if (base + resolver::kTokenSlots > work.slotCount) GrowSlots(base + resolver::kTokenSlots);
-    resolver::Level& level = c.level ? c.level[1] : levels_[0];
+    if (base + resolver::kTokenSlots > f.work->slotCount) {
+        GrowSlots(base + resolver::kTokenSlots);
+        c.slots = c.level->slots;
+    }
+    resolver::Level& level = c.level[1];
     level.base = base;
-    level.slots = work.slots.data() + base;
-    const std::size_t table =
-        exitIndex == -1 ? 0 : f.lists->exits[static_cast<std::size_t>(exitIndex)].table;
-    level.classes = &f.lists->classes[table];
-    level.parent = bottom ? topParent_ : &c.level->parentHolder;
+    level.slots = c.slots + c.count + 1;
+    level.classes = f.classes + table;
+    level.parent = &c.level->parentHolder;
     level.exitIndex = exitIndex;
     ++f.state->openLevels;
     c.at = c.pending = start;
@@ -449,12 +470,13 @@ template <typename Owner>
     }
 }
 
-// Hands the cursor's level's tokens, in place in its window, to the owner, and returns what the
-// owner left as the level's result; the window is all Empty again however the event ends.
+// Hands the cursor's level's tokens, in place in its window, to the owner, with `result`,
+// Empty, as the level's ExpressionResult; the window is all Empty again however the event ends.
 template <typename Owner>
-[[gnu::always_inline]] inline Value SymbolEngine::Resolution<Owner>::Complete(const Frame& f,
-                                                                              Cursor& c,
-                                                                              bool& reported) {
+[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::Complete(const Frame& f,
+                                                                             Cursor& c,
+                                                                             bool& reported,
+                                                                             Value& result) {
     const std::size_t count = c.count;
     c.count = 0;  // the sweep takes them
     TokenList list(c.slots, resolver::kTokenSlots);
@@ -463,22 +485,22 @@ template <typename Owner>
         std::size_t end;
         ~Sweep() { resolver::Clear(first, end); }
     } sweep{c.slots, f.owner && !f.spareSlotsEmpty ? resolver::kTokenSlots : count};
-    Value result;
     if (f.owner) {
         f.owner->Finalize(list, static_cast<std::int32_t>(count), result, reported,
                           *c.level->parent);
     }
-    return result;
 }
 
-// Completes the cursor's nested level and goes back to the enclosing one: the node's result
-// follows the token in front of the node, which gets back what the nested level's owner left
-// in ParentSymbol. False when the owner reported an error, which ends the resolution.
+// Completes the cursor's nested level and goes back to the enclosing one: the node's result,
+// left by the owner in the slot after the enclosing level's tokens, becomes its next token
+// unless it is Empty, and the token in front of the node gets back what the owner left in
+// ParentSymbol. False when the owner reported an error, which ends the resolution.
 template <typename Owner>
 [[gnu::always_inline]] inline bool SymbolEngine::Resolution<Owner>::CloseNested(const Frame& f,
                                                                                 Cursor& c,
                                                                                 bool& reported) {
-    Value result = Complete(f, c, reported);
+    Value& result = c.slots[-1];
+    Complete(f, c, reported, result);
     PopRecord(f, *c.level);
     resolver::Level& level = *--c.level;
     --c.depth;
@@ -488,7 +510,8 @@ template <typename Owner>
     if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
     if (reported) return false;
     if (c.count > 0) c.slots[c.count - 1] = level.parentHolder;
-    if (!result.IsEmpty()) Store(c, std::move(result));
+    // The result stands where the next token goes: counting it stores it, with no move.
+    if (!result.IsEmpty()) ++c.count;
     return true;
 }
 
@@ -500,16 +523,16 @@ Found SymbolEngine::Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t e
     if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
         const SymbolList& exits = lists_.ExitNodes;
         const std::int32_t e = exitIndex;
-        if (exit.direct) return {SymbolKind::Exit, e, 1, 1};
+        if (exit.direct) return {SymbolKind::Exit, e, 1, 0};
         if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
-            return {SymbolKind::Exit, e, exits.Length(e),
-                    static_cast<std::uint32_t>(exits.Text(e).size())};
+            return {SymbolKind::Exit, e, static_cast<std::uint32_t>(exits.Text(e).size()), 0};
         }
     }
     if (const Found found = Match(lists_.BreakSymbols, SymbolKind::Break, at); found.index >= 0) {
         return found;
     }
-    if (const Found found = Match(lists_.EnterNodes, SymbolKind::Enter, at); found.index >= 0) {
+    if (Found found = Match(lists_.EnterNodes, SymbolKind::Enter, at); found.index >= 0) {
+        found.table = lists_.TableOf(found.index);
         return found;
     }
     return Match(lists_.NonSymbols, SymbolKind::Non, at);
@@ -533,10 +556,9 @@ Found SymbolEngine::Resolution<Owner>::Match(const SymbolList& list, SymbolKind 
                                 static_cast<unsigned char>(symbol[i])) {
                 ++i;
             }
-            if (i == n)
-                return {kind, k, static_cast<std::int32_t>(n), static_cast<std::uint32_t>(n)};
+            if (i == n) return {kind, k, static_cast<std::uint32_t>(n), 0};
         } else if (SymbolAt(text_, at, symbol, list.Length(k), false)) {
-            return {kind, k, list.Length(k), static_cast<std::uint32_t>(n)};
+            return {kind, k, static_cast<std::uint32_t>(n), 0};
         }
     }
     return {};
