@@ -64,7 +64,20 @@ ClassTable SymbolEngine::Lists::ClassTableFor(int exitFirst, bool exitDirect,
         } else if (!beginsSymbol[static_cast<std::size_t>(folded)]) {
             c = ByteClass::Plain;
         } else {
-            c = direct[b].kind != SymbolKind::None ? ByteClass::Direct : ByteClass::Test;
+            switch (direct[b].kind) {
+                case SymbolKind::Break:
+                    c = ByteClass::Break;
+                    break;
+                case SymbolKind::Enter:
+                    c = ByteClass::Enter;
+                    break;
+                case SymbolKind::Non:
+                    c = ByteClass::Non;
+                    break;
+                default:
+                    c = ByteClass::Test;
+                    break;
+            }
         }
     }
     return table;

@@ -23,11 +23,14 @@ struct Found {
 
 // What one byte of the text tells the scanner at once, for a level with a given exit symbol.
 enum class ByteClass : std::uint8_t {
-    Plain,   // an ASCII character that begins no symbol and not the level's exit: it joins the
-             // pending operand text
-    Exit,    // the level's exit symbol, a single ASCII byte
-    Direct,  // a break, enter or non-symbol of a single ASCII byte, the first to test there
-    Test,    // anything else: the candidates are compared, or the character has several bytes
+    Plain,  // an ASCII character that begins no symbol and not the level's exit: it joins the
+            // pending operand text
+    Exit,   // the level's exit symbol, a single ASCII byte
+    // A break, enter or non-symbol of a single ASCII byte, the first to test there.
+    Break,
+    Enter,
+    Non,
+    Test,  // anything else: the candidates are compared, or the character has several bytes
 };
 using ClassTable = std::array<ByteClass, 256>;
 
@@ -47,7 +50,7 @@ struct SymbolEngine::Lists {
     SymbolList NonSymbols;
 
     bool allSet = false;  // whether every kind is set, so that the tables below may be used
-    // For each byte: its single-byte symbol of ByteClass::Direct.
+    // For each byte: its single-byte symbol of class Break, Enter or Non.
     std::array<Found, 256> direct{};
     std::vector<ExitTest> exits;     // one per pair, once the exit list is set
     std::vector<Value> breakTokens;  // each break symbol as the token the engine stores

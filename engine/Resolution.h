@@ -136,9 +136,13 @@ private:
         bool wide = false;                 // whether a byte above 0x7F was read
     };
     // How the scan of the bottom level ended: as resolver::Stop says, or abandoned.
-    enum class Outcome { AtExit, AtLastCharacter, PastEnd, OwnerReportedError };
-
+    // Going: the scan goes on.
+    enum class Outcome { AtExit, AtLastCharacter, PastEnd, OwnerReportedError, Going };
     Outcome Scan(const Frame& f, Cursor& c);
+    Outcome Test(const Frame& f, Cursor& c);
+    Outcome PassCharacter(const Frame& f, Cursor& c);
+    template <SymbolKind Kind>
+    Outcome Take(const Frame& f, Cursor& c, const Found& found);
     void OpenBottom(const Frame& f, Cursor& c, std::int32_t exitIndex);
     void PushNested(const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table,
                     std::size_t start);
@@ -273,6 +277,7 @@ template <typename Owner>
 [[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::Scan(const Frame& f, Cursor& c)
     -> Outcome {
     using resolver::LevelFault;
+    static constexpr Found kExit{SymbolKind::Exit, -1, 1, 0};  // the exit needs no index
     for (;;) {
         if (c.at >= f.size) {  // an empty text, or a symbol ended it
             if (c.level->exitIndex != -1 || !f.lists->allSet) throw LevelFault();
@@ -282,69 +287,107 @@ template <typename Owner>
         while ((byteClass = (*c.classes)[f.bytes[c.at]]) == ByteClass::Plain && c.at < f.last) {
             ++c.at;
         }
-        Found found;
+        // Each kind is handled where its class is known, with no symbol put together first.
+        const Found& direct = f.lists->direct[f.bytes[c.at]];
+        Outcome outcome = Outcome::Going;
         switch (byteClass) {
+            case ByteClass::Break:
+                outcome = Take<SymbolKind::Break>(f, c, direct);
+                break;
             case ByteClass::Exit:
-                found = {SymbolKind::Exit, -1, 1, 0};  // the exit needs no index
+                outcome = Take<SymbolKind::Exit>(f, c, kExit);
                 break;
-            case ByteClass::Direct:
-                found = f.lists->direct[f.bytes[c.at]];
+            case ByteClass::Enter:
+                outcome = Take<SymbolKind::Enter>(f, c, direct);
                 break;
-            case ByteClass::Test: {
-                // Every byte above 0x7F is read here, as the first of a character or inside a
-                // symbol: the count of characters needs the slow way only then.
-                found = FindSymbol(c.at, c.level->exitIndex);
-                const std::size_t end = found.kind != SymbolKind::None
-                                            ? c.at + found.bytes
-                                            : c.at + CharBytes(text_, c.at);
-                for (std::size_t k = c.at; k < end; ++k) c.wide |= f.bytes[k] > 0x7F;
+            case ByteClass::Non:
+                outcome = Take<SymbolKind::Non>(f, c, direct);
                 break;
-            }
             case ByteClass::Plain:  // the last character
+                outcome = PassCharacter(f, c);
+                break;
+            case ByteClass::Test:
+                outcome = Test(f, c);
                 break;
         }
-        if (found.kind == SymbolKind::None) {
-            const std::size_t step = CharBytes(text_, c.at);
-            if (c.level->exitIndex != -1 && c.at + step >= f.size) throw LevelFault();
-            if (c.at + step == f.size) {
-                StoreOperand(f, c, c.pending, f.size);
-                return Outcome::AtLastCharacter;
+        if (outcome != Outcome::Going) return outcome;
+    }
+}
+
+// The full test of the cursor's position, and what the symbol found there, or the character
+// without one, does.
+template <typename Owner>
+[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::Test(const Frame& f, Cursor& c)
+    -> Outcome {
+    const Found found = FindSymbol(c.at, c.level->exitIndex);
+    // Every byte above 0x7F is read here, as the first of a character or inside a symbol: the
+    // count of characters needs the slow way only then.
+    const std::size_t end =
+        found.kind != SymbolKind::None ? c.at + found.bytes : c.at + CharBytes(text_, c.at);
+    for (std::size_t k = c.at; k < end; ++k) c.wide |= f.bytes[k] > 0x7F;
+    switch (found.kind) {
+        case SymbolKind::Exit:
+            return Take<SymbolKind::Exit>(f, c, found);
+        case SymbolKind::Break:
+            return Take<SymbolKind::Break>(f, c, found);
+        case SymbolKind::Enter:
+            return Take<SymbolKind::Enter>(f, c, found);
+        case SymbolKind::Non:
+            return Take<SymbolKind::Non>(f, c, found);
+        case SymbolKind::None:
+            break;
+    }
+    return PassCharacter(f, c);
+}
+
+// A character where no symbol stands joins the pending operand text. The top level's last
+// character completes the level with it; a nested level's text may not end without its exit.
+template <typename Owner>
+[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::PassCharacter(const Frame& f,
+                                                                                  Cursor& c)
+    -> Outcome {
+    const std::size_t step = CharBytes(text_, c.at);
+    if (c.level->exitIndex != -1 && c.at + step >= f.size) throw resolver::LevelFault();
+    if (c.at + step == f.size) {
+        StoreOperand(f, c, c.pending, f.size);
+        return Outcome::AtLastCharacter;
+    }
+    c.at += step;
+    return Outcome::Going;
+}
+
+// The symbol found at the cursor's position ends the pending operand text, which is stored
+// before it, and acts by its kind: a break symbol is stored as a token, a non-symbol dropped,
+// an enter symbol opens a nested level (the text in front of it becomes its parent, with no
+// event) and an exit symbol closes the level.
+template <typename Owner>
+template <SymbolKind Kind>
+[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::Take(const Frame& f, Cursor& c,
+                                                                         const Found& found)
+    -> Outcome {
+    const std::size_t from = c.pending;
+    const std::size_t to = c.at;
+    c.at += found.bytes;
+    c.pending = c.at;
+    if constexpr (Kind == SymbolKind::Enter) {
+        if (from < to) {
+            if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+            PutText(f, c.slots[c.count++], from, to);
+        }
+        if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
+        PushNested(f, c, found.index, found.table, c.at);
+    } else {
+        if (from < to) StoreOperand(f, c, from, to);
+        if constexpr (Kind == SymbolKind::Break) {
+            Store(c, f.lists->breakTokens[static_cast<std::size_t>(found.index)]);
+        } else if constexpr (Kind == SymbolKind::Exit) {
+            if (c.depth == 0) return Outcome::AtExit;
+            if (bool reported = false; !CloseNested(f, c, reported)) {
+                return Outcome::OwnerReportedError;
             }
-            c.at += step;
-            continue;
-        }
-        const std::size_t from = c.pending;
-        const std::size_t to = c.at;
-        c.at += found.bytes;
-        c.pending = c.at;
-        switch (found.kind) {
-            case SymbolKind::Break:
-                if (from < to) StoreOperand(f, c, from, to);
-                Store(c, f.lists->breakTokens[static_cast<std::size_t>(found.index)]);
-                break;
-            case SymbolKind::Non:
-                if (from < to) StoreOperand(f, c, from, to);
-                break;
-            case SymbolKind::Enter:
-                // The text in front of the node becomes its parent, with no event.
-                if (from < to) {
-                    if (c.count >= resolver::kTokenSlots) throw LevelFault();
-                    PutText(f, c.slots[c.count++], from, to);
-                }
-                if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
-                PushNested(f, c, found.index, found.table, c.at);
-                break;
-            case SymbolKind::Exit:
-                if (from < to) StoreOperand(f, c, from, to);
-                if (c.depth == 0) return Outcome::AtExit;
-                if (bool reported = false; !CloseNested(f, c, reported)) {
-                    return Outcome::OwnerReportedError;
-                }
-                break;
-            case SymbolKind::None:
-                break;
         }
     }
+    return Outcome::Going;
 }
 
 // Opens the bottom level of the resolution, whose text starts at byte 0, and puts the cursor
