@@ -43,6 +43,7 @@ struct Level {
     const ClassTable* classes = nullptr;  // the byte classes for its exit symbol
     Value* parent = nullptr;              // ParentSymbol of its events
     std::int32_t exitIndex = -1;          // -1 for a level without an exit symbol
+    std::uint32_t depth = 0;              // its index in the level stack, set once
     Value parentHolder;                   // ParentSymbol of its nodes, kept from node to node
 };
 
@@ -132,8 +133,6 @@ private:
         std::size_t count = 0;
         const ClassTable* classes = nullptr;
         resolver::Level* level = nullptr;  // its record
-        std::size_t depth = 0;             // its index in the work space's level stack
-        bool wide = false;                 // whether a byte above 0x7F was read
     };
     // How the scan of the bottom level ended: as resolver::Stop says, or abandoned.
     // Going: the scan goes on.
@@ -149,7 +148,7 @@ private:
     void GrowLevels();
     void GrowSlots(std::size_t end);
     static void PopRecord(const Frame& f, resolver::Level& level);
-    void LeaveOpen(std::size_t depth, resolver::Level* level, std::size_t count);
+    void LeaveOpen(resolver::Level* level, std::size_t count);
     template <typename Token>
     static void Store(Cursor& c, Token&& token);
     static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
@@ -167,6 +166,7 @@ private:
     resolver::Workspace* work_ = nullptr;
     resolver::Level* levels_ = nullptr;  // the work space's level stack, kept at hand
     Value* topParent_ = nullptr;
+    bool wide_ = false;  // whether a byte above 0x7F was read
 };
 
 template <typename Owner>
@@ -240,13 +240,13 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
     try {
         const Outcome outcome = Scan(f, c);
         if (outcome == Outcome::OwnerReportedError) {
-            LeaveOpen(c.depth, c.level, c.count);
+            LeaveOpen(c.level, c.count);
             IsError = true;
             return Value();
         }
         // The bottom level completes where its scan stopped.
         const std::int32_t readed =
-            CharactersRead(static_cast<resolver::Stop>(outcome), c.at, c.wide);
+            CharactersRead(static_cast<resolver::Stop>(outcome), c.at, wide_);
         bool reported = false;
         Value result;
         Complete(f, c, reported, result);
@@ -255,7 +255,7 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
         PopRecord(f, *c.level);
         return result;
     } catch (...) {
-        LeaveOpen(c.depth, c.level, c.count);
+        LeaveOpen(c.level, c.count);
         throw;
     }
 }
@@ -263,9 +263,8 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
 // Writes back what the loop kept in locals, so that the destructor closes the levels still open
 // and empties what they stored.
 template <typename Owner>
-void SymbolEngine::Resolution<Owner>::LeaveOpen(std::size_t depth, resolver::Level* level,
-                                                std::size_t count) {
-    work_->open = depth + 1;
+void SymbolEngine::Resolution<Owner>::LeaveOpen(resolver::Level* level, std::size_t count) {
+    work_->open = level->depth + 1;
     level->count = count;
 }
 
@@ -324,7 +323,7 @@ template <typename Owner>
     // count of characters needs the slow way only then.
     const std::size_t end =
         found.kind != SymbolKind::None ? c.at + found.bytes : c.at + CharBytes(text_, c.at);
-    for (std::size_t k = c.at; k < end; ++k) c.wide |= f.bytes[k] > 0x7F;
+    for (std::size_t k = c.at; k < end; ++k) wide_ |= f.bytes[k] > 0x7F;
     switch (found.kind) {
         case SymbolKind::Exit:
             return Take<SymbolKind::Exit>(f, c, found);
@@ -381,7 +380,7 @@ template <SymbolKind Kind>
         if constexpr (Kind == SymbolKind::Break) {
             Store(c, f.lists->breakTokens[static_cast<std::size_t>(found.index)]);
         } else if constexpr (Kind == SymbolKind::Exit) {
-            if (c.depth == 0) return Outcome::AtExit;
+            if (c.level->depth == 0) return Outcome::AtExit;
             if (bool reported = false; !CloseNested(f, c, reported)) {
                 return Outcome::OwnerReportedError;
             }
@@ -416,10 +415,10 @@ template <typename Owner>
 [[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::PushNested(
     const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table, std::size_t start) {
     if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
-    const std::size_t depth = c.depth + 1;
+    const std::size_t depth = c.level->depth + 1;
     if (depth == f.work->levelCount) {
         GrowLevels();
-        c.level = levels_ + c.depth;
+        c.level = levels_ + depth - 1;
     }
     c.level->count = c.count;
     const std::size_t base = c.level->base + c.count + 1;
@@ -440,13 +439,12 @@ template <typename Owner>
     c.count = 0;
     c.classes = level.classes;
     c.level = &level;
-    c.depth = depth;
 }
 
 // Makes room for one more level; the records move, so every pointer into them is made again.
 template <typename Owner>
 void SymbolEngine::Resolution<Owner>::GrowLevels() {
-    work_->levels.emplace_back();
+    work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
     ++work_->levelCount;
     levels_ = work_->levels.data();
     for (std::size_t k = 1; k < work_->levelCount; ++k) {
@@ -546,7 +544,6 @@ template <typename Owner>
     Complete(f, c, reported, result);
     PopRecord(f, *c.level);
     resolver::Level& level = *--c.level;
-    --c.depth;
     c.slots = level.slots;
     c.count = level.count;
     c.classes = level.classes;
