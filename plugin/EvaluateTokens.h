@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/SymbolEngine.h"
+#include "values/NumberText.h"
 #include "values/Value.h"
 
 namespace tallyline::math {
@@ -17,12 +19,24 @@ namespace detail {
 Value EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t TotalCount, bool& ReportError);
 }  // namespace detail
 
-// Whether the level holds a bracket's or a function's value alone, finite; then x is that value
-// as every pass leaves it (-0 becomes +0).
-inline bool IsOneFiniteValue(ConstTokenList SymbolReferences, std::int32_t TotalCount, double& x) {
+// Whether the level holds one value alone that every pass leaves as it is: a bracket's or a
+// function's value, finite (IsOneFiniteDouble), or also a plain decimal operand
+// (IsOneFiniteValue); then x is that value as the passes leave it (-0 becomes +0; a plain
+// decimal is never negative).
+inline bool IsOneFiniteDouble(ConstTokenList SymbolReferences, std::int32_t TotalCount, double& x) {
     if (TotalCount != 1 || SymbolReferences[0].kind() != Value::Kind::Double) return false;
     x = 0.0 + SymbolReferences[0].number();
     return std::isfinite(x);
+}
+inline bool IsOneFiniteValue(ConstTokenList SymbolReferences, std::int32_t TotalCount, double& x) {
+    if (IsOneFiniteDouble(SymbolReferences, TotalCount, x)) return true;
+    // An operand such as the 1 of (1), read as the passes read it: 120 instructions less.
+    const Value& token = SymbolReferences[0];
+    if (TotalCount != 1 || token.kind() != Value::Kind::Text) return false;
+    const std::optional<double> plain = ParsePlainDecimal(token.text());
+    if (!plain) return false;
+    x = 0.0 + *plain;
+    return true;
 }
 
 // Evaluates the tokens of one completed level, slots 0 to TotalCount - 1 of SymbolReferences:
@@ -31,8 +45,8 @@ inline bool IsOneFiniteValue(ConstTokenList SymbolReferences, std::int32_t Total
 // ReportError true. It reads the list and writes nothing into it.
 inline Value EvaluateTokens(ConstTokenList SymbolReferences, std::int32_t TotalCount,
                             bool& ReportError) {
-    // The commonest level, a bracket's or a function's value alone, which every pass leaves as
-    // it is, inline: the passes cost about 40 instructions more for it.
+    // The commonest level, one value alone, which every pass leaves as it is, inline: the
+    // passes cost about 40 instructions more for a Double, 120 for an operand text.
     if (double x = 0; IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
         ReportError = false;
         return Value(x);

@@ -49,7 +49,8 @@ MathPlugin& MathPlugin::operator=(MathPlugin&&) noexcept {
                                                         std::int32_t TotalCount,
                                                         Value& ExpressionResult, bool& ReportError,
                                                         Value& ParentSymbol) {
-    if (double x = 0; ParentSymbol.IsEmpty() && IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
+    if (double x = 0;
+        ParentSymbol.IsEmpty() && IsOneFiniteDouble(SymbolReferences, TotalCount, x)) {
         ReportError = false;
         ExpressionResult = Value(x);
         return;
