@@ -196,8 +196,12 @@ static_assert(Entry(kPower).role == Role::Power && Entry(kTimes).role == Role::P
 // powers before products, as two passes over the program would group them: every power and
 // product meets the same operands, so the values and the failures are the same. A power or
 // product operator whose left operand is an operator fails.
-void ApplyPowersAndProducts(Program& p) {
+// With kSum (no word operators in the program), pass 6 as well: each product is added to the
+// total as it is made, in the order pass 6 would add it, and the total is returned.
+template <bool kSum>
+double ApplyPowersAndProducts(Program& p) {
     std::int32_t w = 0;
+    double total = 0.0;
     for (std::int32_t r = 0; r < p.count;) {
         const std::int8_t op = p.op[static_cast<std::size_t>(r)];
         if (op != kNumber) {
@@ -210,9 +214,14 @@ void ApplyPowersAndProducts(Program& p) {
             const std::int8_t product = p.op[static_cast<std::size_t>(r++)];
             x = ApplyProduct(product, x, PowerOperand(p, r));
         }
-        p.SetNumber(w++, x);
+        if constexpr (kSum) {
+            total = Finite(total + x);
+        } else {
+            p.SetNumber(w++, x);
+        }
     }
     p.count = w;
+    return total;
 }
 
 // The word operators work on Int32s; their results, whole numbers, stay exact as Doubles.
@@ -266,12 +275,14 @@ double Total(Program& p) {
 double EvaluateProgram(ConstTokenList t, std::int32_t count) {
     Program p;
     FoldSigns(t, count, p);
-    if (p.powers > 0 || p.products > 0) ApplyPowersAndProducts(p);
     // Without word operators the program is one run, and adding it up in pass 6 gives what
     // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
     // it to 0 once more changes nothing. Skipping pass 4 saves about 55 instructions (3%) on
-    // the worked example.
-    if (p.words == 0) return Total(p);
+    // the worked example; adding in the pass of the products, about 10 a product.
+    if (p.words == 0) {
+        return p.powers > 0 || p.products > 0 ? ApplyPowersAndProducts<true>(p) : Total(p);
+    }
+    if (p.powers > 0 || p.products > 0) ApplyPowersAndProducts<false>(p);
     AddRuns(p);
     ApplyInfix(
         p, [](std::int8_t) { return true; }, ApplyWord);
