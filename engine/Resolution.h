@@ -70,6 +70,12 @@ enum class Stop {
 
 // Empties slots first[0 .. end).
 inline void Clear(Value* first, std::size_t end) {
+    // A bracket's level holds one token most often: without the loop, 5 instructions less.
+    if (end == 1) {
+        first->~Value();
+        ::new (first) Value();
+        return;
+    }
     for (std::size_t s = 0; s < end; ++s) {
         // Made anew, with no test and no payload copied: 5 instructions a token less.
         first[s].~Value();
