@@ -5,6 +5,7 @@
 // own final type (the calculator) instantiates it for that type, so that its events are direct
 // calls the compiler can inline into the loop.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -164,7 +165,7 @@ private:
     Outcome PassCharacter(const Frame& f, Cursor& c);
     template <SymbolKind Kind>
     Outcome Take(const Frame& f, Cursor& c, const Found& found);
-    void OpenBottom(const Frame& f, Cursor& c, std::int32_t exitIndex);
+    resolver::Level* OpenBottom(std::int32_t exitIndex);
     void PushNested(const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table,
                     std::size_t start);
     void GrowLevels();
@@ -258,7 +259,9 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
                   owner_ && owner_->LeavesSpareSlotsEmpty(),
                   owner_ && owner_->HearsEnumSymbols()};
     Cursor c;
-    OpenBottom(f, c, ExitNodeIndex);
+    c.level = OpenBottom(ExitNodeIndex);
+    c.slots = c.level->slots;
+    c.classes = c.level->classes;
     try {
         const Outcome outcome = Scan(f, c);
         if (outcome == Outcome::OwnerReportedError) {
@@ -411,23 +414,30 @@ template <SymbolKind Kind>
     return Outcome::Going;
 }
 
-// Opens the bottom level of the resolution, whose text starts at byte 0, and puts the cursor
-// on it.
+// Opens the bottom level of the resolution, whose text starts at byte 0, and returns it. It
+// reads only members: a pointer to the loop's locals would make the compiler keep them in
+// memory.
 template <typename Owner>
-void SymbolEngine::Resolution<Owner>::OpenBottom(const Frame& f, Cursor& c,
-                                                 std::int32_t exitIndex) {
-    if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
-    if (f.work->levelCount == 0) GrowLevels();
+[[gnu::always_inline]] inline resolver::Level* SymbolEngine::Resolution<Owner>::OpenBottom(
+    std::int32_t exitIndex) {
+    if (state_.openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
+    // Room for as many records as the text can open (one a byte, up to the depth bound) in one
+    // allocation, instead of a doubling vector's series of them: 75 KiB less at the bound.
+    const std::size_t most =
+        std::min<std::size_t>(text_.size() + 1, resolver::kMaxNestedLevels + 1);
+    if (work_->levels.capacity() < most) {
+        work_->levels.reserve(most);
+        levels_ = work_->levels.data();
+    }
+    if (work_->levelCount == 0) GrowLevels();
     resolver::Level& level = levels_[0];
     level.base = 0;
-    level.slots = f.work->slots.data();
-    level.classes = f.classes + f.lists->TableOf(exitIndex);
+    level.slots = work_->slots.data();
+    level.classes = lists_.classes.data() + lists_.TableOf(exitIndex);
     level.parent = topParent_;
     level.exitIndex = exitIndex;
-    ++f.state->openLevels;
-    c.slots = level.slots;
-    c.classes = level.classes;
-    c.level = &level;
+    ++state_.openLevels;
+    return &level;
 }
 
 // Opens a nested level whose text starts at byte `start` above the cursor's level, and puts the

@@ -212,7 +212,7 @@ TEST_F(Resolver, EveryFinalizeStartsWithAnEmptyResult) {
     bool fail = true;
     owner.onFinalize = [&](TokenList&, std::int32_t, Value& result, bool& reportError, Value&) {
         startedWith.push_back(Show(result));
-        result = Value("kept");
+        result = Value(std::string(40, 'k'));  // on the heap: a leak would show
         if (fail) reportError = true;
     };
     for (const char* text : {"1+(2)", "1+((2))", "sqr(1)+(2)"}) {
@@ -314,6 +314,37 @@ TEST_F(Resolver, CountsCharactersNotBytes) {
     EXPECT_FALSE(outcome.isError);
     EXPECT_EQ(outcome.readed, 6);
     EXPECT_EQ(owner.log.back(), "final R1|+|\xF0\x9F\x98\x80 ^ ()");
+}
+
+// Characters of several bytes that only a symbol holds, behind an ASCII first byte, count as
+// characters too: in a break symbol, a non-symbol and an exit symbol.
+TEST_F(Resolver, CountsCharactersInsideSymbols) {
+    engine.SetBreakSymbols({"x\xC3\x97"});             // x×
+    engine.SetNonSymbols({"_\xE2\x82\xAC"});          // _€
+    engine.SetNodeSymbols({"("}, {")\xF0\x9F\x98\x80"});  // )😀
+    const struct {
+        const char* text;
+        std::int32_t exit;
+        std::int32_t readed;
+    } cases[] = {
+        {"1x\xC3\x97"
+         "2",
+         -1, 4},
+        {"1_\xE2\x82\xAC"
+         "2",
+         -1, 4},
+        {"1)\xF0\x9F\x98\x80",
+         0, 3},
+        {"(1)\xF0\x9F\x98\x80"
+         "2",
+         -1, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Outcome outcome = Resolve(c.text, c.exit);
+        EXPECT_FALSE(outcome.isError);
+        EXPECT_EQ(outcome.readed, c.readed);
+    }
 }
 
 TEST_F(Resolver, NonAsciiSymbolsMatchWholeCharacters) {
@@ -509,6 +540,7 @@ TEST_F(Resolver, AFailedResolutionLeavesNoTokenForTheNext) {
         std::string text;
         bool reportAtFive = false;
         bool throwAtFive = false;
+        bool resultFirst = false;  // the result written before the report or the throw
     };
     const std::vector<Failure> cases = {
         {"owner reports an error", deep + "))))", true, false},
@@ -518,12 +550,15 @@ TEST_F(Resolver, AFailedResolutionLeavesNoTokenForTheNext) {
         {"slot 513 at depth 3", "1+1+1+(2+2+2+(3+3+3+(" + full + "1)))", false, false},
         {"result into slot 513", "1+1+1+(" + full + "(2))", false, false},
         {"depth bound", deep + std::string(1000, '(') + std::string(1004, ')'), false, false},
+        {"owner writes a result, then reports an error", deep + "))))", true, false, true},
+        {"owner writes a result, then throws", deep + "))))", false, true, true},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.failure);
         owner.onFinalize = [&](TokenList& slots, std::int32_t count, Value& result,
                                bool& reportError, Value&) {
             if (count == 1 && Show(slots[0]) == "5") {
+                if (c.resultFirst) result = Value(std::string(40, 'L'));  // on the heap
                 if (c.reportAtFive) reportError = true;
                 if (c.throwAtFive) throw std::runtime_error("owner fault");
             }
@@ -538,6 +573,41 @@ TEST_F(Resolver, AFailedResolutionLeavesNoTokenForTheNext) {
         EXPECT_EQ(owner.log, (Log{"enum 7 ^ ()", "enum 8 ^ +", "enum 9 ^ +", "final 9 ^ +",
                                   "final 8|+|R1 ^ +", "final 7|+|R2 ^ ()"}));
     }
+}
+
+// The engine keeps its level records and token slots from one resolution to the next and
+// makes more when a text needs them: resolutions of growing depth and width on one engine give
+// the events, results and counts that each gives on a fresh engine.
+TEST_F(Resolver, OneEngineGivesWhatFreshEnginesGive) {
+    UseCalculatorLists(engine);
+    std::string wide;  // 500 tokens in front of a bracket at depth 3
+    for (int k = 0; k < 250; ++k) wide += "1+";
+    const std::vector<std::string> texts = {
+        "(1)",
+        "sqr(sin(cos(2)))",
+        std::string(40, '(') + "7" + std::string(40, ')'),
+        "2*12-(-19*4*sqr(32-12))",
+        "1+(2+(" + wide + "sqr(3+(4))))",
+        "abs(" + std::string(300, '(') + "-5" + std::string(300, ')') + ")",
+        "(1)",
+        std::string(20, '(') + "9",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        owner.Clear();
+        const Outcome shared = Resolve(text);
+        RecordingOwner freshOwner;
+        SymbolEngine fresh(&freshOwner);
+        UseCalculatorLists(fresh);
+        Outcome alone;
+        Value parent;
+        alone.result = fresh.ExpressionResolver(text, alone.readed, alone.isError, -1, parent);
+        EXPECT_EQ(owner.log, freshOwner.log);
+        EXPECT_EQ(shared.isError, alone.isError);
+        EXPECT_EQ(Show(shared.result), Show(alone.result));
+        EXPECT_EQ(shared.readed, alone.readed);
+    }
+    EXPECT_TRUE(owner.spareSlotsEmpty);
 }
 
 TEST_F(Resolver, ListsChangedDuringAResolutionApplyToTheNextOne) {

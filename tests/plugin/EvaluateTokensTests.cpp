@@ -144,6 +144,17 @@ TEST(EvaluateTokens, SumsPassFailsWhenTheRewrittenListPasses512) {
 
 // The symbol lookup against a plain search of the table, letter case aside: every text of one
 // byte, every symbol in three spellings, and texts of two and three bytes that are no symbol.
+// The plug-in tries a text in front of a bracket as a number only when it is no symbol.
+TEST(SymbolTable, NoSymbolIsNumeric) {
+    for (const std::string_view symbol : SymbolTable) {
+        SCOPED_TRACE(symbol);
+        EXPECT_FALSE(IsNumeric(Value(std::string(symbol))));
+        std::string lower(symbol);
+        for (char& c : lower) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+        EXPECT_FALSE(IsNumeric(Value(lower)));
+    }
+}
+
 TEST(SymbolIndexOf, FindsExactlyTheSymbolsOfTheTable) {
     const auto search = [](std::string_view text) {
         for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
