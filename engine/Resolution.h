@@ -119,7 +119,18 @@ public:
     Resolution(SymbolEngine& engine, Owner* owner, std::string_view text);
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
-    ~Resolution();
+    ~Resolution() {
+        while (work_->open > 0) {
+            resolver::Level& level = levels_[--work_->open];
+            // The slot at the count, too: it may hold the result of a node being closed.
+            const std::size_t room = work_->slotCount - level.base;
+            resolver::Clear(level.slots, level.count < room ? level.count + 1 : room);
+            --state_.openLevels;
+            if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+        }
+        --state_.openResolutions;
+        if (state_.openLevels == 0) state_.retired.clear();
+    }
     Resolution(const Resolution&) = delete;
     Resolution& operator=(const Resolution&) = delete;
 
@@ -219,20 +230,6 @@ SymbolEngine::Resolution<Owner>::Resolution(SymbolEngine& engine, Owner* owner,
     work_ = pool[static_cast<std::size_t>(state_.openResolutions)].get();
     levels_ = work_->levels.data();
     ++state_.openResolutions;  // last: from here on the destructor undoes it
-}
-
-template <typename Owner>
-SymbolEngine::Resolution<Owner>::~Resolution() {
-    while (work_->open > 0) {
-        resolver::Level& level = levels_[--work_->open];
-        // The slot at the count, too: it may hold the result of a node being closed.
-        const std::size_t room = work_->slotCount - level.base;
-        resolver::Clear(level.slots, level.count < room ? level.count + 1 : room);
-        --state_.openLevels;
-        if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
-    }
-    --state_.openResolutions;
-    if (state_.openLevels == 0) state_.retired.clear();
 }
 
 template <typename Owner>
@@ -473,7 +470,8 @@ template <typename Owner>
     c.level = &level;
 }
 
-// Makes room for one more level; the records move, so every pointer into them is made again.
+// Makes room for one more level. The records stay where OpenBottom reserved them; should they
+// ever move, every pointer into them is made again.
 template <typename Owner>
 void SymbolEngine::Resolution<Owner>::GrowLevels() {
     work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);

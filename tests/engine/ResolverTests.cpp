@@ -319,8 +319,8 @@ TEST_F(Resolver, CountsCharactersNotBytes) {
 // Characters of several bytes that only a symbol holds, behind an ASCII first byte, count as
 // characters too: in a break symbol, a non-symbol and an exit symbol.
 TEST_F(Resolver, CountsCharactersInsideSymbols) {
-    engine.SetBreakSymbols({"x\xC3\x97"});             // x×
-    engine.SetNonSymbols({"_\xE2\x82\xAC"});          // _€
+    engine.SetBreakSymbols({"x\xC3\x97"});                // x×
+    engine.SetNonSymbols({"_\xE2\x82\xAC"});              // _€
     engine.SetNodeSymbols({"("}, {")\xF0\x9F\x98\x80"});  // )😀
     const struct {
         const char* text;
@@ -333,8 +333,7 @@ TEST_F(Resolver, CountsCharactersInsideSymbols) {
         {"1_\xE2\x82\xAC"
          "2",
          -1, 4},
-        {"1)\xF0\x9F\x98\x80",
-         0, 3},
+        {"1)\xF0\x9F\x98\x80", 0, 3},
         {"(1)\xF0\x9F\x98\x80"
          "2",
          -1, 5},
