@@ -2,6 +2,8 @@
 // for the names). Run under
 // callgrind twice with different counts, the difference divided by the difference of the
 // counts is the instructions of one evaluation, free of start-up (scripts/bench.sh --count).
+#include <tallyline/plugin/MathPlugin.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "bench/Corpus.h"
-#include "plugin/MathPlugin.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--list") {

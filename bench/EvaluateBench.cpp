@@ -5,6 +5,7 @@
 // floor, and the cost per term and per nesting level (the slope between the two largest
 // sizes).
 #include <benchmark/benchmark.h>
+#include <tallyline/plugin/MathPlugin.h>
 
 #include <array>
 #include <charconv>
@@ -15,7 +16,6 @@
 
 #include "bench/Corpus.h"
 #include "bench/Peers.h"
-#include "plugin/MathPlugin.h"
 
 namespace {
 

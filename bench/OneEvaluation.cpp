@@ -2,11 +2,12 @@
 //   one_evaluation start   (only starts)
 //   one_evaluation depth   (1,000 nested brackets, the depth bound)
 //   one_evaluation sum     (a sum of about 1 MB, in bracketed groups)
+#include <tallyline/plugin/MathPlugin.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "bench/Corpus.h"
-#include "plugin/MathPlugin.h"
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "start";

@@ -18,7 +18,6 @@ endif()
 
 # The public headers and every header they include; nothing else is part of the contract.
 set(tallyline_public_headers
-  values/Export.h
   values/Value.h
   values/ValueFault.h
   engine/SymbolEngine.h
@@ -29,6 +28,7 @@ foreach(header IN LISTS tallyline_public_headers)
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tallyline/${folder} COMPONENT dev)
 endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/include/tallyline/Version.h
+              ${PROJECT_BINARY_DIR}/include/tallyline/Export.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tallyline COMPONENT dev)
 
 install(TARGETS tallyline_core EXPORT TallylineTargets

@@ -7,7 +7,7 @@
 
 namespace tallyline {
 
-void SymbolEngine::Lists::Refresh() {
+void EngineLists::Refresh() {
     exits.clear();
     for (std::int32_t k = 0; ExitNodes.IsSet() && k <= ExitNodes.Upper(); ++k) {
         const std::string& exit = ExitNodes.Text(k);
@@ -51,8 +51,8 @@ void SymbolEngine::Lists::Refresh() {
 
 // Tested in the order the scanner tests a position: the level's exit symbol first, then the
 // symbols of the three lists.
-ClassTable SymbolEngine::Lists::ClassTableFor(int exitFirst, bool exitDirect,
-                                              const std::array<bool, 256>& beginsSymbol) const {
+ClassTable EngineLists::ClassTableFor(int exitFirst, bool exitDirect,
+                                      const std::array<bool, 256>& beginsSymbol) const {
     ClassTable table{};
     for (std::size_t b = 0; b < table.size(); ++b) {
         const int folded = FoldCase(static_cast<unsigned char>(b));
@@ -85,7 +85,7 @@ ClassTable SymbolEngine::Lists::ClassTableFor(int exitFirst, bool exitDirect,
 
 // The symbol found wherever this byte stands, with no comparison, when the first candidate in
 // testing order for the byte is a one-byte ASCII symbol; nothing otherwise.
-Found SymbolEngine::Lists::FirstCandidateIfDirect(unsigned char byte) const {
+Found EngineLists::FirstCandidateIfDirect(unsigned char byte) const {
     const std::pair<const SymbolList*, SymbolKind> kinds[] = {{&BreakSymbols, SymbolKind::Break},
                                                               {&EnterNodes, SymbolKind::Enter},
                                                               {&NonSymbols, SymbolKind::Non}};

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <tallyline/values/Value.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/SymbolEngine.h"
 #include "engine/SymbolList.h"
 
 namespace tallyline {
@@ -42,8 +43,11 @@ struct ExitTest {
 };
 
 // The three kinds of lists and the tables made from them. The node pairs share one upper
-// bound, EnterNodes.Upper(). The tables are made again by Refresh whenever a list changes.
-struct SymbolEngine::Lists {
+// bound, EnterNodes.Upper(). The tables are made again by Refresh whenever a list changes, and
+// made once when the lists are: an engine with no list set has its table too.
+struct EngineLists {
+    EngineLists() { Refresh(); }
+
     SymbolList BreakSymbols;
     SymbolList EnterNodes;
     SymbolList ExitNodes;

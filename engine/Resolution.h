@@ -5,8 +5,11 @@
 // own final type (the calculator) instantiates it for that type, so that its events are direct
 // calls the compiler can inline into the loop.
 
+#include <tallyline/engine/SymbolEngine.h>
+
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,7 +22,6 @@
 
 #include "engine/Lists.h"
 #include "engine/Position.h"
-#include "engine/SymbolEngine.h"
 #include "values/Text.h"
 
 namespace tallyline {
@@ -102,9 +104,12 @@ inline void CopySmall(char* to, const char* from, std::size_t n) {
 
 }  // namespace resolver
 
-struct SymbolEngine::State {
-    std::unique_ptr<Lists> lists = std::make_unique<Lists>();  // for the next resolution
-    std::vector<std::unique_ptr<Lists>> retired;  // replaced while a resolution was open
+namespace detail {
+
+struct EngineState {
+    std::unique_ptr<EngineLists> lists =
+        std::make_unique<EngineLists>();                // for the next resolution
+    std::vector<std::unique_ptr<EngineLists>> retired;  // replaced while a resolution was open
     std::vector<std::unique_ptr<resolver::Workspace>> workspaces;  // one per open resolution
     std::int32_t openResolutions = 0;
     std::int32_t openLevels = 0;  // over every open resolution, for the depth bound
@@ -114,9 +119,14 @@ struct SymbolEngine::State {
 // symbol pushes a level, its exit symbol completes and pops it, and the enclosing level goes on
 // where the node ended. Any failure ends the whole resolution.
 template <typename Owner>
-class SymbolEngine::Resolution {
+class Resolution {
+    static_assert(
+        OwnerPromises<Owner>::HearsEnumSymbols ||
+            !requires(Owner & owner, Value& value) { owner.EnumSymbols(value, value); },
+        "an owner that does not hear EnumSymbols declares none");
+
 public:
-    Resolution(SymbolEngine& engine, Owner* owner, std::string_view text);
+    Resolution(EngineState& state, Owner* owner, std::string_view text);
     // However the resolution ended, its storage is left empty for the next one, and lists
     // replaced while it ran are dropped once no resolution is open.
     ~Resolution() {
@@ -150,13 +160,11 @@ private:
         // about 40 instructions less than building it byte by byte near the end of the text.
         const char* tail;
         std::size_t tailStart;
-        const Lists* lists;
+        const EngineLists* lists;
         const ClassTable* classes;  // lists->classes.data()
         Owner* owner;
-        State* state;
+        EngineState* state;
         resolver::Workspace* work;
-        bool spareSlotsEmpty;  // the owner's answers, asked once per resolution
-        bool enumerate;        // whether EnumSymbols is raised (9 instructions an operand less)
     };
     // The innermost level as the loop works on it, in locals as well; what it needs less
     // often it reads from the level's record.
@@ -193,8 +201,8 @@ private:
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
     std::int32_t CharactersRead(resolver::Stop stop, std::size_t end, bool wide) const;
 
-    State& state_;
-    const Lists& lists_;  // kept for the whole resolution, even if a setter replaces them
+    EngineState& state_;
+    const EngineLists& lists_;  // kept for the whole resolution, even if a setter replaces them
     std::string_view text_;
     Owner* owner_;
     resolver::Workspace* work_ = nullptr;
@@ -203,15 +211,17 @@ private:
     bool wide_ = false;  // whether a byte above 0x7F was read
 };
 
+// ExpressionResolver of an engine whose state is `state`, with the events raised on `owner`.
 template <typename Owner>
-Value SymbolEngine::Resolve(Owner* owner, std::string_view Expression, std::int32_t& SymbolReaded,
-                            bool& IsError, std::int32_t ExitNodeIndex, Value& ParentSymbol) {
+Value Resolve(EngineState& state, Owner* owner, std::string_view Expression,
+              std::int32_t& SymbolReaded, bool& IsError, std::int32_t ExitNodeIndex,
+              Value& ParentSymbol) {
     if (Expression.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         IsError = true;  // positions and counts are 32-bit
         return Value();
     }
     try {
-        Resolution<Owner> resolution(*this, owner, Expression);
+        Resolution<Owner> resolution(state, owner, Expression);
         return resolution.Run(SymbolReaded, IsError, ExitNodeIndex, ParentSymbol);
     } catch (...) {
         IsError = true;  // any failure of a level's own work, or of an event handler
@@ -220,9 +230,8 @@ Value SymbolEngine::Resolve(Owner* owner, std::string_view Expression, std::int3
 }
 
 template <typename Owner>
-SymbolEngine::Resolution<Owner>::Resolution(SymbolEngine& engine, Owner* owner,
-                                            std::string_view text)
-    : state_(*engine.state_), lists_(*state_.lists), text_(text), owner_(owner) {
+Resolution<Owner>::Resolution(EngineState& state, Owner* owner, std::string_view text)
+    : state_(state), lists_(*state_.lists), text_(text), owner_(owner) {
     auto& pool = state_.workspaces;
     if (pool.size() <= static_cast<std::size_t>(state_.openResolutions)) {
         pool.push_back(std::make_unique<resolver::Workspace>());
@@ -233,8 +242,8 @@ SymbolEngine::Resolution<Owner>::Resolution(SymbolEngine& engine, Owner* owner,
 }
 
 template <typename Owner>
-Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError,
-                                           std::int32_t ExitNodeIndex, Value& ParentSymbol) {
+Value Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError, std::int32_t ExitNodeIndex,
+                             Value& ParentSymbol) {
     topParent_ = &ParentSymbol;
     // A level whose exit pair does not exist fails, as its first test would, before any event.
     // Checked here alone, since every enter symbol has its pair: 10 instructions a level less.
@@ -243,18 +252,18 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
     const std::size_t tailStart = text_.size() > kShort ? text_.size() - kShort : 0;
     char tail[2 * kShort] = {};
     resolver::CopySmall(tail, text_.data() + tailStart, text_.size() - tailStart);
-    const Frame f{reinterpret_cast<const unsigned char*>(text_.data()),
-                  text_.size(),
-                  text_.empty() ? 0 : text_.size() - 1,
-                  tail,
-                  tailStart,
-                  &lists_,
-                  lists_.classes.data(),
-                  owner_,
-                  &state_,
-                  work_,
-                  owner_ && owner_->LeavesSpareSlotsEmpty(),
-                  owner_ && owner_->HearsEnumSymbols()};
+    const Frame f{
+        reinterpret_cast<const unsigned char*>(text_.data()),
+        text_.size(),
+        text_.empty() ? 0 : text_.size() - 1,
+        tail,
+        tailStart,
+        &lists_,
+        lists_.classes.data(),
+        owner_,
+        &state_,
+        work_,
+    };
     Cursor c;
     c.level = OpenBottom(ExitNodeIndex);
     c.slots = c.level->slots;
@@ -285,7 +294,7 @@ Value SymbolEngine::Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsE
 // Writes back what the loop kept in locals, so that the destructor closes the levels still open
 // and empties what they stored.
 template <typename Owner>
-void SymbolEngine::Resolution<Owner>::LeaveOpen(resolver::Level* level, std::size_t count) {
+void Resolution<Owner>::LeaveOpen(resolver::Level* level, std::size_t count) {
     work_->open = level->depth + 1;
     level->count = count;
 }
@@ -295,8 +304,7 @@ void SymbolEngine::Resolution<Owner>::LeaveOpen(resolver::Level* level, std::siz
 // text, which each symbol ends; the byte class table decides most positions at once, and the
 // others go through the full test, FindSymbol.
 template <typename Owner>
-[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::Scan(const Frame& f, Cursor& c)
-    -> Outcome {
+[[gnu::always_inline]] inline auto Resolution<Owner>::Scan(const Frame& f, Cursor& c) -> Outcome {
     using resolver::LevelFault;
     static constexpr Found kExit{SymbolKind::Exit, -1, 1, 0};  // the exit needs no index
     for (;;) {
@@ -338,8 +346,7 @@ template <typename Owner>
 // The full test of the cursor's position, and what the symbol found there, or the character
 // without one, does.
 template <typename Owner>
-[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::Test(const Frame& f, Cursor& c)
-    -> Outcome {
+[[gnu::always_inline]] inline auto Resolution<Owner>::Test(const Frame& f, Cursor& c) -> Outcome {
     const Found found = FindSymbol(c.at, c.level->exitIndex);
     // Every byte above 0x7F is read here, as the first of a character or inside a symbol: the
     // count of characters needs the slow way only then.
@@ -364,8 +371,7 @@ template <typename Owner>
 // A character where no symbol stands joins the pending operand text. The top level's last
 // character completes the level with it; a nested level's text may not end without its exit.
 template <typename Owner>
-[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::PassCharacter(const Frame& f,
-                                                                                  Cursor& c)
+[[gnu::always_inline]] inline auto Resolution<Owner>::PassCharacter(const Frame& f, Cursor& c)
     -> Outcome {
     const std::size_t step = CharBytes(text_, c.at);
     if (c.level->exitIndex != -1 && c.at + step >= f.size) throw resolver::LevelFault();
@@ -383,9 +389,8 @@ template <typename Owner>
 // event) and an exit symbol closes the level.
 template <typename Owner>
 template <SymbolKind Kind>
-[[gnu::always_inline]] inline auto SymbolEngine::Resolution<Owner>::Take(const Frame& f, Cursor& c,
-                                                                         const Found& found)
-    -> Outcome {
+[[gnu::always_inline]] inline auto Resolution<Owner>::Take(const Frame& f, Cursor& c,
+                                                           const Found& found) -> Outcome {
     const std::size_t from = c.pending;
     const std::size_t to = c.at;
     c.at += found.bytes;
@@ -415,7 +420,7 @@ template <SymbolKind Kind>
 // reads only members: a pointer to the loop's locals would make the compiler keep them in
 // memory.
 template <typename Owner>
-[[gnu::always_inline]] inline resolver::Level* SymbolEngine::Resolution<Owner>::OpenBottom(
+[[gnu::always_inline]] inline resolver::Level* Resolution<Owner>::OpenBottom(
     std::int32_t exitIndex) {
     if (state_.openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
     // Room for as many records as the text can open (one a byte, up to the depth bound) in one
@@ -441,8 +446,10 @@ template <typename Owner>
 // cursor on it; the level that would be the 1,001st nested one fails. Its window starts one
 // slot past the enclosing level's tokens: that slot, Empty, receives the node's result.
 template <typename Owner>
-[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::PushNested(
-    const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table, std::size_t start) {
+[[gnu::always_inline]] inline void Resolution<Owner>::PushNested(const Frame& f, Cursor& c,
+                                                                 std::int32_t exitIndex,
+                                                                 std::uint32_t table,
+                                                                 std::size_t start) {
     if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
     const std::size_t depth = c.level->depth + 1;
     if (depth == f.work->levelCount) {
@@ -473,7 +480,7 @@ template <typename Owner>
 // Makes room for one more level. The records stay where OpenBottom reserved them; should they
 // ever move, every pointer into them is made again.
 template <typename Owner>
-void SymbolEngine::Resolution<Owner>::GrowLevels() {
+void Resolution<Owner>::GrowLevels() {
     work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
     ++work_->levelCount;
     levels_ = work_->levels.data();
@@ -485,7 +492,7 @@ void SymbolEngine::Resolution<Owner>::GrowLevels() {
 // Makes the flat stack of tokens hold at least `end` slots; the tokens move, so every level's
 // slot 0 is made again.
 template <typename Owner>
-void SymbolEngine::Resolution<Owner>::GrowSlots(std::size_t end) {
+void Resolution<Owner>::GrowSlots(std::size_t end) {
     work_->slots.resize(end);
     work_->slotCount = end;
     for (std::size_t k = 0; k < work_->levelCount; ++k) {
@@ -495,7 +502,7 @@ void SymbolEngine::Resolution<Owner>::GrowSlots(std::size_t end) {
 
 // Closes a record, the innermost, leaving its storage Empty for reuse.
 template <typename Owner>
-inline void SymbolEngine::Resolution<Owner>::PopRecord(const Frame& f, resolver::Level& level) {
+inline void Resolution<Owner>::PopRecord(const Frame& f, resolver::Level& level) {
     --f.state->openLevels;
     if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
 }
@@ -503,8 +510,7 @@ inline void SymbolEngine::Resolution<Owner>::PopRecord(const Frame& f, resolver:
 // Appends a token to the cursor's level.
 template <typename Owner>
 template <typename Token>
-[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::Store(Cursor& c,
-                                                                          Token&& token) {
+[[gnu::always_inline]] inline void Resolution<Owner>::Store(Cursor& c, Token&& token) {
     if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
     // Every slot at the fill count is Empty, so the token is made in place with nothing to
     // release first: 6 instructions a level less.
@@ -513,28 +519,30 @@ template <typename Token>
 
 // Stores the operand text at bytes [from, to) and raises EnumSymbols for it.
 template <typename Owner>
-[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::StoreOperand(const Frame& f,
-                                                                                 Cursor& c,
-                                                                                 std::size_t from,
-                                                                                 std::size_t to) {
+[[gnu::always_inline]] inline void Resolution<Owner>::StoreOperand(const Frame& f, Cursor& c,
+                                                                   std::size_t from,
+                                                                   std::size_t to) {
     if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
     Value& slot = c.slots[c.count++];
     PutText(f, slot, from, to);
-    if (f.enumerate) f.owner->EnumSymbols(slot, *c.level->parent);
+    // An owner that does not hear the event is not sent it: 9 instructions an operand less.
+    if constexpr (OwnerPromises<Owner>::HearsEnumSymbols) {
+        if (f.owner) f.owner->EnumSymbols(slot, *c.level->parent);
+    }
 }
 
 // Makes the slot, Empty, a Text holding bytes [from, to) of the text.
 template <typename Owner>
-[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::PutText(const Frame& f,
-                                                                            Value& slot,
-                                                                            std::size_t from,
-                                                                            std::size_t to) {
+[[gnu::always_inline]] inline void Resolution<Owner>::PutText(const Frame& f, Value& slot,
+                                                              std::size_t from, std::size_t to) {
     const std::size_t size = to - from;
     if (size <= Value::kShortText) {
         const char* const text = from >= f.tailStart
                                      ? f.tail + (from - f.tailStart)
                                      : reinterpret_cast<const char*>(f.bytes) + from;
-        slot.AssignShortText(text, static_cast<std::uint32_t>(size));
+        // 16 bytes stand there: a text starting before the tail has 16 more bytes after it.
+        slot.AssignShortText(std::span<const char, Value::kShortText>(text, Value::kShortText),
+                             static_cast<std::uint32_t>(size));
     } else {
         slot =
             Value::FromText(std::string_view(reinterpret_cast<const char*>(f.bytes) + from, size));
@@ -544,10 +552,8 @@ template <typename Owner>
 // Hands the cursor's level's tokens, in place in its window, to the owner, with `result`,
 // Empty, as the level's ExpressionResult; the window is all Empty again however the event ends.
 template <typename Owner>
-[[gnu::always_inline]] inline void SymbolEngine::Resolution<Owner>::Complete(const Frame& f,
-                                                                             Cursor& c,
-                                                                             bool& reported,
-                                                                             Value& result) {
+[[gnu::always_inline]] inline void Resolution<Owner>::Complete(const Frame& f, Cursor& c,
+                                                               bool& reported, Value& result) {
     const std::size_t count = c.count;
     c.count = 0;  // the sweep takes them
     TokenList list(c.slots, resolver::kTokenSlots);
@@ -555,10 +561,19 @@ template <typename Owner>
         Value* first;
         std::size_t end;
         ~Sweep() { resolver::Clear(first, end); }
-    } sweep{c.slots, f.owner && !f.spareSlotsEmpty ? resolver::kTokenSlots : count};
+    } sweep{c.slots, f.owner && !OwnerPromises<Owner>::LeavesSpareSlotsEmpty ? resolver::kTokenSlots
+                                                                             : count};
     if (f.owner) {
         f.owner->Finalize(list, static_cast<std::int32_t>(count), result, reported,
                           *c.level->parent);
+#ifndef NDEBUG
+        if constexpr (OwnerPromises<Owner>::LeavesSpareSlotsEmpty) {
+            // The owner's promise: nothing it stored above the count is left behind.
+            for (std::size_t s = count; s < resolver::kTokenSlots; ++s) {
+                assert(list[s].IsEmpty() && "an owner that leaves spare slots empty left one");
+            }
+        }
+#endif
     }
 }
 
@@ -567,9 +582,8 @@ template <typename Owner>
 // unless it is Empty, and the token in front of the node gets back what the owner left in
 // ParentSymbol. False when the owner reported an error, which ends the resolution.
 template <typename Owner>
-[[gnu::always_inline]] inline bool SymbolEngine::Resolution<Owner>::CloseNested(const Frame& f,
-                                                                                Cursor& c,
-                                                                                bool& reported) {
+[[gnu::always_inline]] inline bool Resolution<Owner>::CloseNested(const Frame& f, Cursor& c,
+                                                                  bool& reported) {
     Value& result = c.slots[-1];
     Complete(f, c, reported, result);
     PopRecord(f, *c.level);
@@ -588,7 +602,7 @@ template <typename Owner>
 // The full test of a position: the level's exit symbol, then the break, enter and non-symbols
 // in list order; the first found decides.
 template <typename Owner>
-Found SymbolEngine::Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) const {
+Found Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) const {
     const int folded = FoldCase(static_cast<unsigned char>(text_[at]));
     if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
         const SymbolList& exits = lists_.ExitNodes;
@@ -610,8 +624,7 @@ Found SymbolEngine::Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t e
 
 // The first entry of one kind that stands at `at`, in list order; index -1 when none does.
 template <typename Owner>
-Found SymbolEngine::Resolution<Owner>::Match(const SymbolList& list, SymbolKind kind,
-                                             std::size_t at) const {
+Found Resolution<Owner>::Match(const SymbolList& list, SymbolKind kind, std::size_t at) const {
     if (!list.IsSet()) throw resolver::LevelFault();
     const std::size_t room = text_.size() - at;
     for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text_[at]))) {
@@ -639,8 +652,8 @@ Found SymbolEngine::Resolution<Owner>::Match(const SymbolList& list, SymbolKind 
 // completed, one past the last character's after a symbol that ends the text. Only a text of
 // nearly 2^31 characters can pass the largest count, which fails the resolution.
 template <typename Owner>
-std::int32_t SymbolEngine::Resolution<Owner>::CharactersRead(resolver::Stop stop, std::size_t end,
-                                                             bool wide) const {
+std::int32_t Resolution<Owner>::CharactersRead(resolver::Stop stop, std::size_t end,
+                                               bool wide) const {
     // Characters are counted only when a byte above 0x7F was read; otherwise they are bytes.
     const std::int32_t before =
         wide ? Length(text_.substr(0, end)) : static_cast<std::int32_t>(end);  // < 2^31
@@ -648,5 +661,7 @@ std::int32_t SymbolEngine::Resolution<Owner>::CharactersRead(resolver::Stop stop
     if (stop == resolver::Stop::AtLastCharacter) return Advance(before, 1);
     return Advance(Advance(before, 1), 1);  // the scan stepped past the end of the text
 }
+
+}  // namespace detail
 
 }  // namespace tallyline

@@ -41,4 +41,18 @@ void SymbolList::Assign(const std::vector<std::string>& texts) {
     isSet_ = true;
 }
 
+bool SymbolAt(std::string_view text, std::size_t at, const std::string& symbol, std::int32_t length,
+              bool ascii) {
+    if (symbol.empty() || at >= text.size() || symbol.size() > text.size() - at) return false;
+    for (std::size_t k = 0; k < symbol.size(); ++k) {
+        if (FoldCase(static_cast<unsigned char>(text[at + k])) !=
+            static_cast<unsigned char>(symbol[k])) {
+            return false;
+        }
+    }
+    // Equal bytes are equal characters unless the text's character at the symbol's end runs
+    // on past it, which only a symbol with non-ASCII bytes can meet.
+    return ascii || BytesOfChars(text, at, length) == symbol.size();
+}
+
 }  // namespace tallyline

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "values/Text.h"
@@ -50,5 +52,11 @@ private:
     std::vector<std::int32_t> byFirst_;
     std::array<std::uint32_t, 257> firstStart_{};
 };
+
+// Whether the symbol stands whole at byte offset `at` of text, the start of a character. The
+// symbol is given case folded (A-Z as a-z); length is its stored length in characters, and
+// ascii whether it is plain ASCII.
+bool SymbolAt(std::string_view text, std::size_t at, const std::string& symbol, std::int32_t length,
+              bool ascii);
 
 }  // namespace tallyline

@@ -7,14 +7,14 @@
 //   $ printf 'NOT (TRUE AND FALSE)\nTRUE OR\n' | boolean
 //   TRUE
 //   Error!
+#include <tallyline/engine/SymbolEngine.h>
+#include <tallyline/values/Value.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/SymbolEngine.h"
-#include "values/Value.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 //   $ printf '2*12-(-19*4*sqr(32-12))\n1/0\n' | evaluate_lines
 //   363.8823325799681
 //   Error!
+#include <tallyline/plugin/MathPlugin.h>
+#include <tallyline/values/Value.h>
+
 #include <iostream>
 #include <string>
-
-#include "plugin/MathPlugin.h"
-#include "values/Value.h"
 
 int main() {
     tallyline::MathPlugin plugin;  // one plug-in answers every line afresh

@@ -1,6 +1,8 @@
 // MathExpression on arbitrary bytes. Every answer is either Empty with IsError, or a finite
 // Double whose text reads back to the same Double, also as an expression; the same text gives
 // the same answer again.
+#include <tallyline/plugin/MathPlugin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/MathPlugin.h"
 #include "values/NumberText.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "plugin/EvaluateTokens.h"
 
+#include <tallyline/values/ValueFault.h>
+
 #include <array>
 #include <cmath>
 #include <optional>
@@ -8,7 +10,6 @@
 #include "plugin/SymbolTable.h"
 #include "values/NumberText.h"
 #include "values/Operations.h"
-#include "values/ValueFault.h"
 
 namespace tallyline::math {
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <tallyline/engine/SymbolEngine.h>
+#include <tallyline/values/Value.h>
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
 
-#include "engine/SymbolEngine.h"
 #include "values/NumberText.h"
-#include "values/Value.h"
 
 namespace tallyline::math {
 

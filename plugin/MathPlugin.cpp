@@ -1,11 +1,10 @@
-#include "plugin/MathPlugin.h"
+#include <tallyline/plugin/MathPlugin.h>
 
-#include <new>
 #include <string>
 #include <vector>
 
-#include "engine/Resolution.h"
 #include "plugin/EvaluateTokens.h"
+#include "plugin/MathEvents.h"
 #include "plugin/SymbolTable.h"
 #include "values/Operations.h"
 #include "values/Text.h"
@@ -24,7 +23,9 @@ std::int32_t SymbolNamed(const Value& parent) {
 
 }  // namespace
 
-MathPlugin::MathPlugin() : SY(this) {
+MathPlugin::Events MathPlugin::events_;
+
+MathPlugin::MathPlugin() : SY(&events_) {
     const std::vector<std::string> enterNodes{"("};
     const std::vector<std::string> exitNodes{")"};
     const std::vector<std::string> nonSymbols{"\t", "\r\n", " "};
@@ -43,34 +44,19 @@ MathPlugin& MathPlugin::operator=(MathPlugin&&) noexcept {
     return *this;
 }
 
-// The engine's event, handled by SY_Finalize. A plain bracket that holds one value, the
-// commonest level, is answered here, where nothing can throw: without SY_Finalize's frame for
-// its try, 20 instructions a level less (6 to 14 more for a level that goes on to the passes).
-[[gnu::always_inline]] inline void MathPlugin::Finalize(TokenList& SymbolReferences,
-                                                        std::int32_t TotalCount,
-                                                        Value& ExpressionResult, bool& ReportError,
-                                                        Value& ParentSymbol) {
-    if (double x = 0;
-        ParentSymbol.IsEmpty() && IsOneFiniteDouble(SymbolReferences, TotalCount, x)) {
-        ReportError = false;
-        // ExpressionResult is Empty on entry, so the value is made in place, with nothing to
-        // release and no temporary: 5 instructions a level less.
-        ::new (&ExpressionResult) Value(x);
-        return;
-    }
-    SY_Finalize(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);
-}
+MathPlugin::~MathPlugin() = default;
 
 Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError) {
     std::int32_t symbolReaded = 0;
     Value parentSymbol;
-    return SY.Resolve(this, Expression, symbolReaded, IsError, -1, parentSymbol);
+    return SY.ExpressionResolver(Expression, symbolReaded, IsError, -1, parentSymbol);
 }
 
 // One completed level. A function named in front of its bracket takes the level's value as
 // its argument and replaces the name in ParentSymbol; otherwise the level's value is its
 // result. A number in front of a bracket is rejected.
-// Kept out of the resolver's loop, into which Finalize is inlined: only its first test is hot.
+// Kept out of the resolver's loop, into which Events::Finalize is inlined: only its first test
+// is hot.
 [[gnu::noinline]] void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
                                                Value& ExpressionResult, bool& ReportError,
                                                Value& ParentSymbol) {

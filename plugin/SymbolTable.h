@@ -1,12 +1,13 @@
 #pragma once
 
+#include <tallyline/values/Value.h>
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "values/Operations.h"
 #include "values/Text.h"
-#include "values/Value.h"
 
 namespace tallyline::math {
 

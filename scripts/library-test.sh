@@ -82,12 +82,40 @@ while read -r header; do
     fail "$header does not compile alone"
 done < <(find "$prefix/include" -name '*.h')
 echo "ok: $(find "$prefix/include" -name '*.h' | wc -l) installed headers compile alone as <tallyline/...>"
-g++ -std=c++20 -shared -fPIC -I"$prefix/include/tallyline" -I"$prefix/include" \
+g++ -std=c++20 -shared -fPIC -I"$prefix/include" \
   -o "$work/libcalculating.so" tests/subproject/plugin.cpp "$archive"
-g++ -std=c++20 -I"$prefix/include/tallyline" -I"$prefix/include" -o "$work/calculating" \
+g++ -std=c++20 -I"$prefix/include" -o "$work/calculating" \
   tests/subproject/main.cpp "$archive" -L"$work" -lcalculating
 LD_LIBRARY_PATH=$work "$work/calculating" >/dev/null || fail "the program with the shared object"
 echo "ok: g++ -shared -fPIC links libtallyline_core.a into a shared object that works"
+
+echo "== what the core exports: its public API when shared, nothing of its own when static"
+cmake -S . -B "$work/shared" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+  -DTALLYLINE_WINDOW=OFF -DTALLYLINE_TESTS=OFF -DTALLYLINE_INSTALL=OFF >/dev/null
+cmake --build "$work/shared" -j "$jobs" >/dev/null
+shared_core=$work/shared/libtallyline_core.so
+bash scripts/check-exports.sh "$shared_core"
+# A plug-in built with hidden visibility that holds the static core exports nothing of ours, and a host that has the shared core binds none of the plug-in's references to it:
+# two versions of the core in one process never mix.
+mkdir -p "$work/hidden"
+g++ -std=c++20 -shared -fPIC -fvisibility=hidden -fvisibility-inlines-hidden -I"$prefix/include" \
+  -o "$work/hidden/libcalculating.so" tests/subproject/plugin.cpp "$archive"
+# (The standard library's own template instantiations keep the default visibility its headers
+# give them, in any object that uses them; they are not ours to hide.)
+plugin_exports=$(nm -D --defined-only "$work/hidden/libcalculating.so" | c++filt | cut -d' ' -f3- |
+  grep tallyline || true)
+[[ -z "$plugin_exports" ]] ||
+  fail "a hidden-visibility plug-in with the static core exports: $plugin_exports"
+g++ -std=c++20 -I"$work/shared/include" -I"$root/include" -o "$work/hidden/calculating" \
+  tests/subproject/main.cpp -L"$work/shared" -ltallyline_core -L"$work/hidden" -lcalculating
+bindings=$(LD_DEBUG=bindings LD_LIBRARY_PATH="$work/shared:$work/hidden" \
+  "$work/hidden/calculating" 2>&1 >/dev/null)
+LD_LIBRARY_PATH="$work/shared:$work/hidden" "$work/hidden/calculating" >/dev/null ||
+  fail "the host with the shared core and the plug-in with the static one"
+mixed=$(grep -c -E "binding file [^ ]*libcalculating\.so.* to [^ ]*libtallyline_core\.so" \
+  <<<"$bindings" || true)
+((mixed == 0)) || fail "the plug-in binds $mixed of its references to the host's shared core"
+echo "ok: a hidden-visibility plug-in exports nothing of the core's and binds nothing to the host's core"
 
 echo "== the README's five-line example"
 # The first C++ block of the library section: its include line, then its statements in main.

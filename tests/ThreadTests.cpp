@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
+#include <tallyline/engine/SymbolEngine.h>
+#include <tallyline/plugin/MathPlugin.h>
+#include <tallyline/values/Value.h>
 
 #include <cstdint>
 #include <latch>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "engine/SymbolEngine.h"
-#include "plugin/MathPlugin.h"
-#include "values/Value.h"
 
 // Separate instances share nothing: each thread below owns its own plug-in or engine, and all
 // run at once. Run under ThreadSanitizer (the test command does), a data race in state that

@@ -1,12 +1,12 @@
 #include "values/NumberText.h"
 
+#include <tallyline/values/ValueFault.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
-
-#include "values/ValueFault.h"
 
 // std::from_chars reads a double in libstdc++ (GCC 11 on) and MSVC, which announce it with
 // __cpp_lib_to_chars, and in libc++ from LLVM 20, which does not; elsewhere strtod stands in.

@@ -1,11 +1,12 @@
 #include "values/Operations.h"
 
+#include <tallyline/values/ValueFault.h>
+
 #include <cmath>
 #include <limits>
 
 #include "values/NumberText.h"
 #include "values/Text.h"
-#include "values/ValueFault.h"
 
 namespace tallyline {
 

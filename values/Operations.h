@@ -1,9 +1,9 @@
 #pragma once
 
+#include <tallyline/values/Value.h>
+
 #include <cmath>
 #include <cstdint>
-
-#include "values/Value.h"
 
 namespace tallyline {
 

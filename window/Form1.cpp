@@ -1,5 +1,7 @@
 #include "window/Form1.h"
 
+#include <tallyline/plugin/MathPlugin.h>
+
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
@@ -8,7 +10,6 @@
 #include <limits>
 #include <string>
 
-#include "plugin/MathPlugin.h"
 #include "window/ExpressionLine.h"
 #include "window/FixedSize.h"
 #include "window/Module1.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <tallyline/engine/SymbolEngine.h>
+#include <tallyline/values/Value.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/SymbolEngine.h"
-#include "values/Value.h"
 
 namespace tallyline::testing {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <tallyline/engine/SymbolEngine.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/SymbolEngine.h"
 
 namespace tallyline::testing {
 

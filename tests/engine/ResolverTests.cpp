@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tallyline/engine/SymbolEngine.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "engine/RecordingOwner.h"
-#include "engine/SymbolEngine.h"
 
 namespace tallyline::testing {
 namespace {
@@ -697,37 +697,6 @@ TEST(ResolverWithoutOwner, ResolvesSilently) {
     EXPECT_FALSE(isError);
     EXPECT_TRUE(result.IsEmpty());
     EXPECT_EQ(readed, 7);
-}
-
-// An owner that does not hear EnumSymbols gets no such event and every Finalize as before,
-// with the same tokens, results and counts.
-TEST(ResolverQuietOwner, GetsNoEnumSymbolsAndTheSameFinalizes) {
-    struct QuietOwner : RecordingOwner {
-        bool HearsEnumSymbols() const override { return false; }
-    };
-    for (const std::string_view text :
-         {"2*12-(-19*4*sqr(32-12))", "1+(2)", "x", "((a b)c)", "1+(", ""}) {
-        RecordingOwner loud;
-        QuietOwner quiet;
-        SymbolEngine heard{&loud};
-        SymbolEngine unheard{&quiet};
-        UseCalculatorLists(heard);
-        UseCalculatorLists(unheard);
-        Value parent;
-        std::int32_t readedHeard = -99;
-        std::int32_t readedUnheard = -99;
-        bool errorHeard = false;
-        bool errorUnheard = false;
-        const Value a = heard.ExpressionResolver(text, readedHeard, errorHeard, -1, parent);
-        const Value b = unheard.ExpressionResolver(text, readedUnheard, errorUnheard, -1, parent);
-        Log finalizes;
-        std::copy_if(loud.log.begin(), loud.log.end(), std::back_inserter(finalizes),
-                     [](const std::string& line) { return line.rfind("enum", 0) != 0; });
-        EXPECT_EQ(quiet.log, finalizes) << text;
-        EXPECT_EQ(Show(a), Show(b)) << text;
-        EXPECT_EQ(errorHeard, errorUnheard) << text;
-        EXPECT_EQ(readedHeard, readedUnheard) << text;
-    }
 }
 
 }  // namespace

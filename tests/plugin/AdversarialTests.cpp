@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <tallyline/plugin/MathPlugin.h>
 
 #include <string>
 
-#include "plugin/MathPlugin.h"
 #include "plugin/Repeat.h"
 
 namespace tallyline {

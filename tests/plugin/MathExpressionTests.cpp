@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tallyline/plugin/MathPlugin.h>
 
 #include <bit>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "plugin/MathPlugin.h"
 #include "plugin/Repeat.h"
 
 namespace tallyline {

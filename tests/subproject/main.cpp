@@ -1,13 +1,12 @@
-// Uses the core through both include forms, its version header and a plug-in that holds its own
+// Uses the core through its public headers, its version header and a plug-in that holds its own
 // copy of the core; prints one line a check and fails on any wrong answer.
 #include <tallyline/Version.h>
 #include <tallyline/plugin/MathPlugin.h>
+#include <tallyline/values/Value.h>
 
 #include <cstring>
 #include <iostream>
 #include <string>
-
-#include "values/Value.h"  // the short form, with include/tallyline on the path
 
 extern "C" double calculating_evaluate(const char* expression, int* isError);
 
@@ -23,6 +22,7 @@ int main() {
     };
     check("version", TALLYLINE_VERSION_STRING,
           std::to_string(TALLYLINE_VERSION_MAJOR) + "." + std::to_string(TALLYLINE_VERSION_MINOR));
+    check("library version", tallyline::LibraryVersion(), TALLYLINE_VERSION_STRING);
 
     tallyline::MathPlugin plugin;
     bool isError = false;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <tallyline/values/Value.h>
+#include <tallyline/values/ValueFault.h>
 
 #include <bit>
 #include <cctype>
@@ -10,8 +12,6 @@
 #include <string>
 
 #include "values/NumberText.h"
-#include "values/Value.h"
-#include "values/ValueFault.h"
 
 namespace tallyline {
 namespace {

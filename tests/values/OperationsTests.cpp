@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tallyline/values/ValueFault.h>
 
 #include <cmath>
 #include <functional>
@@ -6,7 +7,6 @@
 #include <string>
 
 #include "values/Operations.h"
-#include "values/ValueFault.h"
 
 namespace tallyline {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <tallyline/values/Value.h>
 
 #include <string>
 #include <utility>
 
 #include "values/Text.h"
-#include "values/Value.h"
 
 namespace tallyline {
 namespace {

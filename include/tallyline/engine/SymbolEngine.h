@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstddef>
+#include <tallyline/Export.h>
+#include <tallyline/values/Value.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "../values/Value.h"
 
 namespace tallyline {
 
@@ -21,7 +21,7 @@ using TokenList = std::span<Value, 512>;
 // on with what it left there. Both events have empty default bodies.
 class TALLYLINE_EXPORT SymbolEngineEvents {
 public:
-    virtual ~SymbolEngineEvents() = default;
+    virtual ~SymbolEngineEvents();
 
     // Raised for each operand text stored in front of a break symbol, a non-symbol or the
     // level's exit symbol, and at the end of the top-level text; Symbol is that slot.
@@ -33,27 +33,49 @@ public:
     // front of the bracket.
     virtual void Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
                           Value& ExpressionResult, bool& ReportError, Value& ParentSymbol);
-
-    // The owner may rewrite any slot of SymbolReferences during Finalize. An owner that puts
-    // every slot at or above TotalCount that it filled back to Empty before it returns may
-    // answer true, so that the engine does not sweep the whole list after the event. The
-    // engine asks once, when a resolution starts.
-    virtual bool LeavesSpareSlotsEmpty() const { return false; }
-
-    // An owner whose EnumSymbols does nothing may answer false, so that the engine does not
-    // raise that event at all. The engine asks once, when a resolution starts.
-    virtual bool HearsEnumSymbols() const { return true; }
 };
+
+// What an owner type promises the engine, so that it may skip work; read from the type, with
+// no promise where the type says nothing:
+//   static constexpr bool LeavesSpareSlotsEmpty = true;  every slot at or above TotalCount
+//       that its Finalize fills, it puts back to Empty before it returns, so the engine does
+//       not sweep the whole list after the event (a debug build of the core checks it);
+//   static constexpr bool HearsEnumSymbols = false;  the engine raises no EnumSymbols, and the
+//       owner declares none (checked when the engine is compiled for it).
+template <typename Owner>
+struct OwnerPromises {
+    static constexpr bool LeavesSpareSlotsEmpty = [] {
+        if constexpr (requires { Owner::LeavesSpareSlotsEmpty; }) {
+            return static_cast<bool>(Owner::LeavesSpareSlotsEmpty);
+        } else {
+            return false;
+        }
+    }();
+    static constexpr bool HearsEnumSymbols = [] {
+        if constexpr (requires { Owner::HearsEnumSymbols; }) {
+            return static_cast<bool>(Owner::HearsEnumSymbols);
+        } else {
+            return true;
+        }
+    }();
+};
+
+namespace detail {
+struct EngineState;  // the lists and the storage that resolutions reuse
+}  // namespace detail
 
 // A generic symbol scanner: it cuts a text into tokens with the owner's symbol lists, resolves
 // every node (enter symbol to its exit symbol) by a nested level, and reports each completed
-// level to its owner. It knows no arithmetic.
+// level to its owner, whose events it calls as members of the type Owner. It knows no
+// arithmetic. SymbolEngine is the engine whose owner is any SymbolEngineEvents, through its
+// virtual events; the library compiles the engine for that owner type and for its own plug-in.
 //
 // Symbol lists are copied; changing the caller's list afterwards changes nothing here. Symbols
 // are matched with A-Z equal to a-z. An empty entry keeps its index but never matches; an
 // empty list is accepted (upper bound -1) and matches nothing. A kind never set fails every
-// resolution that tests it. Texts are UTF-8 and all positions and counts are in characters
-// (code points; an invalid byte is one character).
+// resolution that tests it, and every resolution of a text of one character or more does. Texts
+// are UTF-8 and all positions and counts are in characters (code points; an invalid byte is one
+// character).
 //
 // Nodes nest at most 1,000 levels deep: the level that would be the 1,001st nested level fails
 // the resolution with no event from it. A resolution costs time and memory linear in its text;
@@ -65,12 +87,13 @@ public:
 // An instance is used by one thread at a time; separate instances are independent of each
 // other. An engine is neither copied nor moved: its owner's events reach the owner it was made
 // with.
-class TALLYLINE_EXPORT SymbolEngine {
+template <typename Owner>
+class BasicSymbolEngine {
 public:
-    explicit SymbolEngine(SymbolEngineEvents* owner = nullptr);
-    ~SymbolEngine();
-    SymbolEngine(const SymbolEngine&) = delete;
-    SymbolEngine& operator=(const SymbolEngine&) = delete;
+    explicit BasicSymbolEngine(Owner* owner = nullptr);
+    ~BasicSymbolEngine();
+    BasicSymbolEngine(const BasicSymbolEngine&) = delete;
+    BasicSymbolEngine& operator=(const BasicSymbolEngine&) = delete;
 
     // Break symbols: operators and function names; each ends the operand text before it and
     // becomes a token itself, as written in this list.
@@ -92,26 +115,11 @@ public:
                              std::int32_t ExitNodeIndex, Value& ParentSymbol);
 
 private:
-    struct Lists;
-    struct State;
-    template <typename Owner>
-    class Resolution;
-    // The calculator resolves through Resolve with its own type, so that its events are direct
-    // calls, inlined into the resolver's loop.
-    friend class MathPlugin;
-    // ExpressionResolver with the events raised on `owner`, which must be this engine's owner,
-    // as a pointer of its own type; defined with the resolver's loop, inside the library.
-    template <typename Owner>
-    Value Resolve(Owner* owner, std::string_view Expression, std::int32_t& SymbolReaded,
-                  bool& IsError, std::int32_t ExitNodeIndex, Value& ParentSymbol);
-    Lists& WritableLists();
-    // Whether the symbol stands whole at byte offset `at`, the start of a character. The symbol
-    // is given case folded (A-Z as a-z); length is its stored length in characters.
-    static bool SymbolAt(std::string_view text, std::size_t at, const std::string& symbol,
-                         std::int32_t length, bool ascii);
-
-    SymbolEngineEvents* owner_;
-    std::unique_ptr<State> state_;  // the lists and the storage that resolutions reuse
+    Owner* owner_;
+    std::unique_ptr<detail::EngineState> state_;
 };
+
+using SymbolEngine = BasicSymbolEngine<SymbolEngineEvents>;
+extern template class TALLYLINE_EXPORT BasicSymbolEngine<SymbolEngineEvents>;
 
 }  // namespace tallyline

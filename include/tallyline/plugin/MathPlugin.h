@@ -1,9 +1,11 @@
 #pragma once
 
-#include <string_view>
+#include <tallyline/Export.h>
+#include <tallyline/engine/SymbolEngine.h>
+#include <tallyline/values/Value.h>
 
-#include "../engine/SymbolEngine.h"
-#include "../values/Value.h"
+#include <cstdint>
+#include <string_view>
 
 namespace tallyline {
 
@@ -15,32 +17,30 @@ namespace tallyline {
 // A plug-in can be moved (into a std::vector, a std::optional): since every plug-in holds the
 // same fixed symbols and nothing else, the plug-in moved to evaluates exactly as the one moved
 // from, which stays usable.
-class TALLYLINE_EXPORT MathPlugin : private SymbolEngineEvents {
+class MathPlugin {
 public:
-    MathPlugin();
-    MathPlugin(MathPlugin&& other);  // NOLINT(performance-noexcept-move-constructor): allocates
-    MathPlugin& operator=(MathPlugin&& other) noexcept;
-    ~MathPlugin() override = default;
+    TALLYLINE_EXPORT MathPlugin();
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor): makes a new engine, which allocates
+    TALLYLINE_EXPORT MathPlugin(MathPlugin&& other);
+    TALLYLINE_EXPORT MathPlugin& operator=(MathPlugin&& other) noexcept;
+    TALLYLINE_EXPORT ~MathPlugin();
 
     // The value of Expression as a Double, or Empty with IsError true when the expression is
     // malformed or its arithmetic fails (division by zero, overflow, a function outside its
     // domain). IsError is written on every call.
-    Value MathExpression(std::string_view Expression, bool& IsError);
+    TALLYLINE_EXPORT Value MathExpression(std::string_view Expression, bool& IsError);
 
 private:
-    // The engine's resolver raises these directly, knowing this type (final: no override can
-    // come between).
-    friend class SymbolEngine;
-    void Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
-                  bool& ReportError, Value& ParentSymbol) final;
-    bool LeavesSpareSlotsEmpty() const final { return true; }
-    bool HearsEnumSymbols() const final { return false; }  // operand texts are read at Finalize
-    void SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ExpressionResult,
-                     bool& ReportError, Value& ParentSymbol);
+    // The owner of SY's events: it hands each completed level to SY_Finalize.
+    class Events;
+    static Events events_;
 
-    // Its engine, whose events come to this object; an engine is never moved, so that they
-    // always do.
-    SymbolEngine SY;
+    static void SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
+                            Value& ExpressionResult, bool& ReportError, Value& ParentSymbol);
+
+    // Its engine, whose events come to events_; an engine is never moved, so that they always
+    // do.
+    BasicSymbolEngine<Events> SY;
 };
 
 }  // namespace tallyline

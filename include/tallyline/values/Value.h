@@ -1,11 +1,15 @@
 #pragma once
 
+#include <tallyline/Export.h>
+#include <tallyline/values/ValueFault.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
-
-#include "ValueFault.h"
 
 namespace tallyline {
 
@@ -14,7 +18,7 @@ namespace tallyline {
 // tokens are made, copied and moved without touching the heap. The accessors text(),
 // number() and integer() are for the matching kind only; on another kind they throw
 // ValueFault.
-class TALLYLINE_EXPORT Value {
+class Value {
 public:
     enum class Kind { Empty, Text, Double, Int32 };
 
@@ -57,16 +61,16 @@ public:
     }
     ~Value() { Release(); }
 
-    // Becomes a Text holding the `size` bytes at `text`, at most 16, where 16 bytes may be read:
-    // they are copied as one fixed block, without a temporary Value. For a caller that cuts
-    // short texts out of a longer buffer.
-    void AssignShortText(const char* text, std::uint32_t size) noexcept {
+    // Becomes a Text holding the first `size` bytes of block (all 16 where size is larger).
+    // The block is copied whole, as one fixed move and without a temporary Value: for a caller
+    // that cuts short texts out of a longer buffer it keeps padded.
+    static constexpr std::uint32_t kShortText = 16;
+    void AssignShortText(std::span<const char, kShortText> block, std::uint32_t size) noexcept {
         Release();
         kind_ = Kind::Text;
-        size_ = size;
-        std::memcpy(payload_.inline_text, text, kInline);
+        size_ = size < kShortText ? size : kShortText;
+        std::memcpy(payload_.inline_text, block.data(), kInline);
     }
-    static constexpr std::uint32_t kShortText = 16;  // the largest size AssignShortText takes
 
     Kind kind() const { return kind_; }
     bool IsEmpty() const { return kind_ == Kind::Empty; }
@@ -87,8 +91,44 @@ public:
 private:
     static constexpr std::uint32_t kInline = kShortText;  // longer texts live on the heap
 
-    explicit Value(std::string_view text);
-    void CopyHeapText(const Value& other);
+    explicit Value(std::string_view text) : kind_(Kind::Text) {
+        if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw ValueFault();
+        size_ = static_cast<std::uint32_t>(text.size());
+        if (size_ <= kInline) {
+            CopyShort(payload_.inline_text, text.data(), size_);
+        } else {
+            payload_.heap = new char[size_];
+            std::memcpy(payload_.heap, text.data(), size_);
+        }
+    }
+    // Copies n bytes, at most 16, with copies of fixed sizes that may overlap, which the
+    // compiler turns into a few moves instead of a library call.
+    static void CopyShort(char* to, const char* from, std::size_t n) noexcept {
+        if (n >= 8) {
+            CopyHeadAndTail<std::uint64_t>(to, from, n);
+        } else if (n >= 4) {
+            CopyHeadAndTail<std::uint32_t>(to, from, n);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+    // The first and the last sizeof(Word) bytes of n, at least sizeof(Word) and at most twice
+    // that: two copies that overlap in the middle cover every such length.
+    template <typename Word>
+    static void CopyHeadAndTail(char* to, const char* from, std::size_t n) noexcept {
+        Word head{};
+        Word tail{};
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    }
+    void CopyHeapText(const Value& other) {
+        payload_.heap = new char[size_];
+        std::memcpy(payload_.heap, other.payload_.heap, size_);
+    }
     // Only a Text has a nonzero size, so the size alone tells where the text lives.
     bool OnHeap() const { return size_ > kInline; }
     void Release() noexcept {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <exception>
+#include <tallyline/Export.h>
 
-#include "Export.h"
+#include <exception>
 
 namespace tallyline {
 

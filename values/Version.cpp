@@ -1,0 +1,9 @@
+#include <tallyline/Version.h>
+
+namespace tallyline {
+
+const char* LibraryVersion() noexcept {
+    return TALLYLINE_VERSION_STRING;
+}
+
+}  // namespace tallyline
