@@ -1,5 +1,5 @@
 // Evaluates one corpus case a given number of times: count_instructions NAME TIMES (or --list
-// for the names). Run under
+// for the names; --text TEXT TIMES for a text of one's own). Run under
 // callgrind twice with different counts, the difference divided by the difference of the
 // counts is the instructions of one evaluation, free of start-up (scripts/bench.sh --count).
 #include <tallyline/plugin/MathPlugin.h>
@@ -18,13 +18,15 @@ int main(int argc, char** argv) {
         for (const auto& e : tallyline::bench::Shapes()) std::printf("%s\n", e.name.c_str());
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: count_instructions NAME TIMES\n");
+    const bool ownText = argc == 4 && std::string(argv[1]) == "--text";
+    if (argc != 3 && !ownText) {
+        std::fprintf(stderr, "usage: count_instructions NAME TIMES | --text TEXT TIMES\n");
         return 2;
     }
-    const std::string name = argv[1];
-    const int times = std::atoi(argv[2]);
+    const std::string name = argv[ownText ? 2 : 1];
+    const int times = std::atoi(argv[ownText ? 3 : 2]);
     std::vector<std::pair<std::string, std::string>> cases;
+    if (ownText) cases.emplace_back(name, name);
     for (const auto& e : tallyline::bench::Corpus()) cases.emplace_back(e.name, e.text);
     for (const auto& e : tallyline::bench::Shapes()) cases.emplace_back(e.name, e.text);
     for (const auto& [caseName, text] : cases) {

@@ -24,16 +24,18 @@ void EngineLists::Refresh() {
 
     classes.clear();
     direct.fill(Found{});
+    candidates.clear();
+    candidateStart.fill(0);
     if (!allSet) {
         classes.emplace_back();
         classes[0].fill(ByteClass::Test);
         return;  // every exit test refers to table 0
     }
+    MakeCandidates();
     std::array<bool, 256> beginsSymbol{};
     for (std::size_t b = 0; b < direct.size(); ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        beginsSymbol[b] = BreakSymbols.MayStartWith(byte) || EnterNodes.MayStartWith(byte) ||
-                          NonSymbols.MayStartWith(byte);
+        beginsSymbol[b] = !CandidatesFor(byte).empty();
         direct[b] = FirstCandidateIfDirect(byte);
     }
     std::map<std::pair<int, bool>, std::size_t> made;  // exit first byte, direct -> table
@@ -47,6 +49,31 @@ void EngineLists::Refresh() {
     for (Found& found : direct) {
         if (found.kind == SymbolKind::Enter) found.table = TableOf(found.index);
     }
+    for (Candidate& candidate : candidates) {
+        if (candidate.found.kind == SymbolKind::Enter) {
+            candidate.found.table = TableOf(candidate.found.index);
+        }
+    }
+}
+
+// Every byte gets its own range, upper and lower case alike, so that the scanner looks a
+// position up by its byte as it stands, with no case folding.
+void EngineLists::MakeCandidates() {
+    const std::pair<const SymbolList*, SymbolKind> kinds[] = {{&BreakSymbols, SymbolKind::Break},
+                                                              {&EnterNodes, SymbolKind::Enter},
+                                                              {&NonSymbols, SymbolKind::Non}};
+    for (std::size_t b = 0; b < 256; ++b) {
+        candidateStart[b] = static_cast<std::uint32_t>(candidates.size());
+        for (const auto& [list, kind] : kinds) {
+            for (const std::int32_t k : list->StartingWith(static_cast<unsigned char>(b))) {
+                // An enter symbol's table is filled in once the tables are made.
+                candidates.push_back({list->WordOf(k),
+                                      {kind, list->IsAscii(k), k,
+                                       static_cast<std::uint32_t>(list->Text(k).size()), 0}});
+            }
+        }
+    }
+    candidateStart[256] = static_cast<std::uint32_t>(candidates.size());
 }
 
 // Tested in the order the scanner tests a position: the level's exit symbol first, then the
@@ -86,17 +113,10 @@ ClassTable EngineLists::ClassTableFor(int exitFirst, bool exitDirect,
 // The symbol found wherever this byte stands, with no comparison, when the first candidate in
 // testing order for the byte is a one-byte ASCII symbol; nothing otherwise.
 Found EngineLists::FirstCandidateIfDirect(unsigned char byte) const {
-    const std::pair<const SymbolList*, SymbolKind> kinds[] = {{&BreakSymbols, SymbolKind::Break},
-                                                              {&EnterNodes, SymbolKind::Enter},
-                                                              {&NonSymbols, SymbolKind::Non}};
-    for (const auto& [list, kind] : kinds) {
-        const auto candidates = list->StartingWith(byte);
-        if (candidates.empty()) continue;
-        const std::int32_t k = candidates.front();
-        if (list->Text(k).size() == 1 && list->IsAscii(k)) return {kind, k, 1, 0};
-        return {};
-    }
-    return {};
+    const auto candidatesHere = CandidatesFor(byte);
+    if (candidatesHere.empty()) return {};
+    const Found& first = candidatesHere.front().found;
+    return first.bytes == 1 && first.ascii ? first : Found{};
 }
 
 }  // namespace tallyline

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/SymbolList.h"
@@ -17,9 +18,20 @@ enum class SymbolKind : std::uint8_t { None, Exit, Break, Enter, Non };
 // The symbol found at a position; small enough to come back in registers.
 struct Found {
     SymbolKind kind = SymbolKind::None;
+    bool ascii =
+        true;  // whether the symbol is plain ASCII; beside kind, so that Found stays 16 bytes
     std::int32_t index = -1;
     std::uint32_t bytes = 0;
     std::uint32_t table = 0;  // for an enter symbol: the byte class table of its pair's level
+};
+static_assert(sizeof(Found) == 16, "a Found comes back in two registers");
+
+// One entry of the break, enter or non-symbol lists, as the full test compares it: the symbol
+// it is when it matches, and its word when it is ASCII of at most 8 bytes (word.bytes 0: it is
+// compared through its list).
+struct Candidate {
+    SymbolList::Word word;
+    Found found;
 };
 
 // What one byte of the text tells the scanner at once, for a level with a given exit symbol.
@@ -61,8 +73,18 @@ struct EngineLists {
     // classes[0] for a level without an exit test, then one for each first byte of an exit
     // symbol. Until every kind is set, a single table that sends every byte to the full test.
     std::vector<ClassTable> classes;
+    // Once every kind is set: for each byte, the entries that can begin there, break symbols,
+    // enter symbols and non-symbols each in list order, which is the order the full test takes:
+    // candidates[candidateStart[b] .. candidateStart[b + 1]).
+    std::vector<Candidate> candidates;
+    std::array<std::uint32_t, 257> candidateStart{};
 
     void Refresh();
+    // The candidates for a position that holds this byte.
+    std::span<const Candidate> CandidatesFor(unsigned char byte) const {
+        return {candidates.data() + candidateStart[byte],
+                candidateStart[byte + 1u] - candidateStart[byte]};
+    }
     // Whether pair `index` exists, so that its exit symbol can be tested.
     bool HasExit(std::int32_t index) const {
         return index >= 0 && static_cast<std::size_t>(index) < exits.size();
@@ -81,6 +103,7 @@ private:
     ClassTable ClassTableFor(int exitFirst, bool exitDirect,
                              const std::array<bool, 256>& beginsSymbol) const;
     Found FirstCandidateIfDirect(unsigned char byte) const;
+    void MakeCandidates();
 };
 
 }  // namespace tallyline

@@ -199,6 +199,9 @@ private:
     bool CloseNested(const Frame& f, Cursor& c, bool& reported);
     Found FindSymbol(std::size_t at, std::int32_t exitIndex) const;
     Found Match(const SymbolList& list, SymbolKind kind, std::size_t at) const;
+    std::uint64_t WordAt(std::size_t at) const;
+    bool StandsAt(const SymbolList& list, std::int32_t k, const SymbolList::Word& word,
+                  std::size_t at, std::uint64_t text) const;
     std::int32_t CharactersRead(resolver::Stop stop, std::size_t end, bool wide) const;
 
     EngineState& state_;
@@ -306,7 +309,7 @@ void Resolution<Owner>::LeaveOpen(resolver::Level* level, std::size_t count) {
 template <typename Owner>
 [[gnu::always_inline]] inline auto Resolution<Owner>::Scan(const Frame& f, Cursor& c) -> Outcome {
     using resolver::LevelFault;
-    static constexpr Found kExit{SymbolKind::Exit, -1, 1, 0};  // the exit needs no index
+    static constexpr Found kExit{SymbolKind::Exit, true, -1, 1, 0};  // the exit needs no index
     for (;;) {
         if (c.at >= f.size) {  // an empty text, or a symbol ended it
             if (c.level->exitIndex != -1 || !f.lists->allSet) throw LevelFault();
@@ -350,9 +353,14 @@ template <typename Owner>
     const Found found = FindSymbol(c.at, c.level->exitIndex);
     // Every byte above 0x7F is read here, as the first of a character or inside a symbol: the
     // count of characters needs the slow way only then.
-    const std::size_t end =
-        found.kind != SymbolKind::None ? c.at + found.bytes : c.at + CharBytes(text_, c.at);
-    for (std::size_t k = c.at; k < end; ++k) wide_ |= f.bytes[k] > 0x7F;
+    // A symbol of ASCII bytes matched ASCII bytes only (a byte above 0x7F folds to none of
+    // them), so only a character without a symbol, or a symbol that is not ASCII, is looked
+    // at: 25 instructions a function name less.
+    if (found.kind == SymbolKind::None || !found.ascii) {
+        const std::size_t end =
+            found.kind != SymbolKind::None ? c.at + found.bytes : c.at + CharBytes(text_, c.at);
+        for (std::size_t k = c.at; k < end; ++k) wide_ |= f.bytes[k] > 0x7F;
+    }
     switch (found.kind) {
         case SymbolKind::Exit:
             return Take<SymbolKind::Exit>(f, c, found);
@@ -542,7 +550,7 @@ template <typename Owner>
                                      : reinterpret_cast<const char*>(f.bytes) + from;
         // 16 bytes stand there: a text starting before the tail has 16 more bytes after it.
         slot.AssignShortText(std::span<const char, Value::kShortText>(text, Value::kShortText),
-                             static_cast<std::uint32_t>(size));
+                             size);
     } else {
         slot =
             Value::FromText(std::string_view(reinterpret_cast<const char*>(f.bytes) + from, size));
@@ -607,11 +615,28 @@ Found Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) cons
     if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
         const SymbolList& exits = lists_.ExitNodes;
         const std::int32_t e = exitIndex;
-        if (exit.direct) return {SymbolKind::Exit, e, 1, 0};
+        if (exit.direct) return {SymbolKind::Exit, true, e, 1, 0};
         if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
-            return {SymbolKind::Exit, e, static_cast<std::uint32_t>(exits.Text(e).size()), 0};
+            return {SymbolKind::Exit, exits.IsAscii(e), e,
+                    static_cast<std::uint32_t>(exits.Text(e).size()), 0};
         }
     }
+    if (lists_.allSet) {
+        // One run over the candidates of all three kinds for this byte, in testing order: the
+        // text's word is read once, not once a list, 40 instructions a function name less.
+        const std::uint64_t text = WordAt(at);
+        for (const Candidate& candidate :
+             lists_.CandidatesFor(static_cast<unsigned char>(text_[at]))) {
+            const Found& found = candidate.found;
+            const SymbolList& list = found.kind == SymbolKind::Break   ? lists_.BreakSymbols
+                                     : found.kind == SymbolKind::Enter ? lists_.EnterNodes
+                                                                       : lists_.NonSymbols;
+            if (StandsAt(list, found.index, candidate.word, at, text)) return found;
+        }
+        return {};
+    }
+    // Some kind is unset: the kinds are tried one by one, and the first unset one reached fails
+    // the level.
     if (const Found found = Match(lists_.BreakSymbols, SymbolKind::Break, at); found.index >= 0) {
         return found;
     }
@@ -626,25 +651,55 @@ Found Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) cons
 template <typename Owner>
 Found Resolution<Owner>::Match(const SymbolList& list, SymbolKind kind, std::size_t at) const {
     if (!list.IsSet()) throw resolver::LevelFault();
-    const std::size_t room = text_.size() - at;
+    const std::uint64_t text = WordAt(at);
     for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text_[at]))) {
-        const std::string& symbol = list.Folded(k);
-        const std::size_t n = symbol.size();
-        if (list.IsAscii(k)) {
-            // Compared here byte by byte, past the first, which the candidate was looked up by:
-            // about 100 instructions less for a word operator than the general test.
-            if (n > room) continue;
-            std::size_t i = 1;
-            while (i < n && FoldCase(static_cast<unsigned char>(text_[at + i])) ==
-                                static_cast<unsigned char>(symbol[i])) {
-                ++i;
-            }
-            if (i == n) return {kind, k, static_cast<std::uint32_t>(n), 0};
-        } else if (SymbolAt(text_, at, symbol, list.Length(k), false)) {
-            return {kind, k, static_cast<std::uint32_t>(n), 0};
+        if (StandsAt(list, k, list.WordOf(k), at, text)) {
+            return {kind, list.IsAscii(k), k, static_cast<std::uint32_t>(list.Text(k).size()), 0};
         }
     }
     return {};
+}
+
+// The 8 bytes of the text from `at` as one word, zeros past its end: entries of up to 8 bytes
+// are compared with it at once instead of byte by byte, about 30 instructions a function name
+// less.
+template <typename Owner>
+[[gnu::always_inline]] inline std::uint64_t Resolution<Owner>::WordAt(std::size_t at) const {
+    std::uint64_t text = 0;
+    if (const std::size_t room = text_.size() - at; room >= sizeof text) {
+        std::memcpy(&text, text_.data() + at, sizeof text);
+    } else {
+        std::array<char, sizeof text> bytes{};
+        std::copy_n(text_.data() + at, room, bytes.begin());
+        std::memcpy(&text, bytes.data(), sizeof text);
+    }
+    return text;
+}
+
+// Whether entry k of list, whose word is `word`, stands at `at`; `text` is WordAt(at), and the
+// entry's first byte is known to fold to the text's.
+template <typename Owner>
+[[gnu::always_inline]] inline bool Resolution<Owner>::StandsAt(const SymbolList& list,
+                                                               std::int32_t k,
+                                                               const SymbolList::Word& word,
+                                                               std::size_t at,
+                                                               std::uint64_t text) const {
+    const std::size_t room = text_.size() - at;
+    if (word.bytes != 0) {
+        return word.bytes <= room && ((text & word.keep) | word.letters) == word.folded;
+    }
+    const std::string& symbol = list.Folded(k);
+    const std::size_t n = symbol.size();
+    if (!list.IsAscii(k)) return SymbolAt(text_, at, symbol, list.Length(k), false);
+    // Compared byte by byte, past the first, which the candidate was looked up by: about 100
+    // instructions less for a long ASCII symbol than the general test.
+    if (n > room) return false;
+    std::size_t i = 1;
+    while (i < n && FoldCase(static_cast<unsigned char>(text_[at + i])) ==
+                        static_cast<unsigned char>(symbol[i])) {
+        ++i;
+    }
+    return i == n;
 }
 
 // SymbolReaded of the bottom level, whose scan stopped at byte `end` of the text: the

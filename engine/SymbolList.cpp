@@ -1,6 +1,8 @@
 #include "engine/SymbolList.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace tallyline {
 
@@ -10,11 +12,25 @@ void SymbolList::Assign(const std::vector<std::string>& texts) {
     std::vector<std::int32_t> lengths(copy.size(), 0);
     std::vector<char> ascii(copy.size(), 0);
     std::vector<std::string> folded = copy;
+    std::vector<Word> words(copy.size());
     for (std::size_t k = 0; k < copy.size(); ++k) {
         for (char& c : folded[k]) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
         lengths[k] = tallyline::Length(copy[k]);
         ascii[k] = std::all_of(copy[k].begin(), copy[k].end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii[k] && !copy[k].empty() && copy[k].size() <= 8) {
+            // Made byte by byte and read as words, as the text is: the same on any byte order.
+            std::array<unsigned char, 8> bytes{}, letters{}, keep{};
+            for (std::size_t i = 0; i < folded[k].size(); ++i) {
+                bytes[i] = static_cast<unsigned char>(folded[k][i]);
+                letters[i] = bytes[i] >= 'a' && bytes[i] <= 'z' ? 0x20 : 0;
+                keep[i] = 0xFF;
+            }
+            std::memcpy(&words[k].folded, bytes.data(), 8);
+            std::memcpy(&words[k].letters, letters.data(), 8);
+            std::memcpy(&words[k].keep, keep.data(), 8);
+            words[k].bytes = static_cast<std::uint32_t>(copy[k].size());
+        }
     }
 
     std::array<std::uint32_t, 257> start{};
@@ -35,6 +51,7 @@ void SymbolList::Assign(const std::vector<std::string>& texts) {
     folded_ = std::move(folded);
     lengths_ = std::move(lengths);
     ascii_ = std::move(ascii);
+    words_ = std::move(words);
     upper_ = static_cast<std::int32_t>(texts_.size()) - 1;
     byFirst_ = std::move(byFirst);
     firstStart_ = start;

@@ -30,15 +30,23 @@ public:
     // Whether entry k is plain ASCII, so that a byte-wise match is a character-wise match.
     bool IsAscii(std::int32_t k) const { return ascii_[static_cast<std::size_t>(k)] != 0; }
 
+    // An ASCII entry of 1 to 8 bytes as one word, to compare with 8 bytes of a text at once:
+    // where `bytes` of the text remain, the text's word, cut to `keep`, with the bits of
+    // `letters` set, equals `folded` exactly where the text holds the entry (A-Z equal to a-z:
+    // only a letter's two cases give that letter with bit 5 set, and the other bytes are
+    // compared as they are). bytes is 0 for every other entry.
+    struct Word {
+        std::uint64_t folded = 0;
+        std::uint64_t letters = 0;
+        std::uint64_t keep = 0;
+        std::uint32_t bytes = 0;
+    };
+    const Word& WordOf(std::int32_t k) const { return words_[static_cast<std::size_t>(k)]; }
+
     // The entries that can begin with this byte (A-Z equal to a-z), in list order.
     std::span<const std::int32_t> StartingWith(unsigned char byte) const {
         const unsigned char key = FoldCase(byte);
         return {byFirst_.data() + firstStart_[key], firstStart_[key + 1u] - firstStart_[key]};
-    }
-    // Whether some entry begins with this byte (A-Z equal to a-z).
-    bool MayStartWith(unsigned char byte) const {
-        const unsigned char key = FoldCase(byte);
-        return firstStart_[key] != firstStart_[key + 1u];
     }
 
 private:
@@ -46,6 +54,7 @@ private:
     std::vector<std::string> folded_;
     std::vector<std::int32_t> lengths_;
     std::vector<char> ascii_;
+    std::vector<Word> words_;
     std::int32_t upper_ = 0;
     bool isSet_ = false;
     // Entries grouped by folded first byte: byFirst_[firstStart_[b] .. firstStart_[b + 1]).

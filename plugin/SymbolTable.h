@@ -96,6 +96,17 @@ constexpr std::uint32_t Key(std::string_view text) {
     return key;
 }
 
+// Key for a text of two or three bytes, with bit 5 set in every byte instead of a fold: the
+// same as Key for letters, and a byte that is no letter never gives a letter, so it equals the
+// key of a symbol of letters (every symbol of two or three bytes) exactly when Key does. No
+// table to look up: 12 instructions a name less.
+constexpr std::uint32_t LetterKey(std::string_view text) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]) | 0x20u; };
+    // Written out for both sizes rather than a loop: 20 instructions a name less.
+    if (text.size() == 2) return 2u << 16 | at(0) << 8 | at(1);
+    return 3u << 24 | at(0) << 16 | at(1) << 8 | at(2);
+}
+
 inline constexpr std::array<std::uint32_t, SymbolTable.size()> kKeys = [] {
     std::array<std::uint32_t, SymbolTable.size()> keys{};
     for (std::size_t k = 0; k < SymbolTable.size(); ++k) keys[k] = Key(SymbolTable[k]);
@@ -115,6 +126,9 @@ inline constexpr std::array<std::int8_t, 64> kHashSlots = [] {
     for (std::size_t k = 0; k < SymbolTable.size(); ++k) {
         auto& slot = slots[Slot(kKeys[k])];
         if (slot != -1) throw "two symbols share a slot: choose another multiplier";
+        if (SymbolTable[k].size() > 1 && LetterKey(SymbolTable[k]) != kKeys[k]) {
+            throw "a symbol of several bytes that is not all letters: LetterKey does not fit it";
+        }
         slot = static_cast<std::int8_t>(k);
     }
     return slots;
@@ -143,7 +157,7 @@ inline std::int32_t SymbolIndexOf(std::string_view text) {
     // The operators of one byte by a table: 18 instructions a sum term less than the hash.
     if (text.size() == 1) return detail::kOneByte[static_cast<unsigned char>(text[0])];
     if (text.empty() || text.size() > 3) return -1;
-    const std::uint32_t key = detail::Key(text);
+    const std::uint32_t key = detail::LetterKey(text);
     const std::int32_t index = detail::kHashSlots[detail::Slot(key)];
     if (index < 0 || detail::kKeys[static_cast<std::size_t>(index)] != key) return -1;
     return index;

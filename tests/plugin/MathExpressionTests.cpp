@@ -204,6 +204,65 @@ TEST(MathPlugin, EveryResultTypedBackGivesItself) {
     }
 }
 
+// A function of one value is applied without the evaluation passes; through them, as in f(x*1),
+// it must give the same value, bit for bit, and fail where they fail: at the edges of every
+// domain and for random numbers (the seed is printed with a failure).
+TEST(MathPlugin, FunctionOfOneValueAgreesWithThePasses) {
+    MathPlugin plugin;
+    const auto outcome = [&](const std::string& expression) -> std::optional<double> {
+        bool isError = false;
+        const Value value = plugin.MathExpression(expression, isError);
+        if (isError) return std::nullopt;
+        return value.number();
+    };
+    const std::vector<std::string> functions = {"sqr", "TAN", "Atn", "sin", "cos",
+                                                "exp", "log", "abs", "sgn"};
+    std::vector<std::string> arguments = {"0",
+                                          "1",
+                                          "2",
+                                          "0.5",
+                                          "709.782712893384",
+                                          "709.7827128933841",
+                                          "710",
+                                          "1e308",
+                                          "1.5707963267948966",
+                                          "3.141592653589793",
+                                          "4.9e-324",
+                                          "1e-320",
+                                          "123456789012345678",
+                                          "(-0)",
+                                          "(0*-1)",
+                                          "(-1)",
+                                          "(-1e-300)",
+                                          "(-4)",
+                                          "(-709)",
+                                          "(-745.2)",
+                                          "(1e308*10)",
+                                          "(sqr(16))",
+                                          "(2^0.5)",
+                                          "(-(1/3))",
+                                          "(1e16+1)"};
+    const std::uint64_t seed = 20261219;
+    std::mt19937_64 random(seed);
+    while (arguments.size() < 3000) {
+        const double x = std::bit_cast<double>(random());
+        if (std::isfinite(x)) arguments.push_back("(" + ToText(Value(x)) + ")");
+    }
+    for (const std::string& function : functions) {
+        for (const std::string& x : arguments) {
+            const std::optional<double> direct = outcome(function + "(" + x + ")");
+            const std::optional<double> passes = outcome(function + "(" + x + "*1)");
+            ASSERT_EQ(direct.has_value(), passes.has_value())
+                << function << "(" << x << "), seed " << seed;
+            if (direct) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(*direct),
+                          std::bit_cast<std::uint64_t>(*passes))
+                    << function << "(" << x << "), seed " << seed;
+            }
+        }
+    }
+}
+
 // What one evaluation leaves behind must not reach the next, so these run on one plug-in.
 TEST(MathPlugin, EvaluationsInARowAreIndependent) {
     MathPlugin plugin;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-extern "C" __attribute__((visibility("default"))) double calculating_evaluate(const char* expression, int* isError) {
+extern "C" __attribute__((visibility("default"))) double calculating_evaluate(
+    const char* expression, int* isError) {
     tallyline::MathPlugin plugin;
     bool error = false;
     const tallyline::Value value = plugin.MathExpression(expression, error);

@@ -64,11 +64,11 @@ public:
     // Becomes a Text holding the first `size` bytes of block (all 16 where size is larger).
     // The block is copied whole, as one fixed move and without a temporary Value: for a caller
     // that cuts short texts out of a longer buffer it keeps padded.
-    static constexpr std::uint32_t kShortText = 16;
-    void AssignShortText(std::span<const char, kShortText> block, std::uint32_t size) noexcept {
+    static constexpr std::size_t kShortText = 16;
+    void AssignShortText(std::span<const char, kShortText> block, std::size_t size) noexcept {
         Release();
         kind_ = Kind::Text;
-        size_ = size < kShortText ? size : kShortText;
+        size_ = static_cast<std::uint32_t>(size <= kShortText ? size : kShortText);
         std::memcpy(payload_.inline_text, block.data(), kInline);
     }
 
