@@ -220,5 +220,18 @@ TEST(NumberText, ReadsEveryShapeCorrectlyRounded) {
     }
 }
 
+// One-byte texts have a short way of their own through the plain reader: each must read as the
+// general reader reads it, and only a digit is plain.
+TEST(NumberText, EveryOneByteTextReadsAsTheGeneralReaderReadsIt) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string text(1, static_cast<char>(b));
+        const std::optional<double> plain = ParsePlainDecimal(text);
+        EXPECT_EQ(plain.has_value(), b >= '0' && b <= '9') << "byte " << b;
+        if (plain) {
+            EXPECT_EQ(*plain, ParseOtherNumber(text)) << "byte " << b;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tallyline
