@@ -18,7 +18,7 @@ inline std::optional<double> ParsePlainDecimal(std::string_view text) {
     static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (text.size() == 1) {
-        // One digit, the commonest operand, without the loop: 6 instructions an operand less.
+        // One digit, the commonest operand, without the loop: 3 instructions an operand less.
         const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[0]) - '0');
         if (digit <= 9) return static_cast<double>(digit);
         return std::nullopt;
