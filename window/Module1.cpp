@@ -1,6 +1,6 @@
 #include "window/Module1.h"
 
-#include "window/SystemMenu.h"
+#include "window/desktop/SystemMenu.h"
 
 namespace tallyline {
 

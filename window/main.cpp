@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "window/Form1.h"
-#include "window/TitledFrame.h"
-#include "window/WaylandTitleBars.h"
+#include "window/desktop/TitledFrame.h"
+#include "window/desktop/WaylandTitleBars.h"
 
 int main(int argc, char* argv[]) {
     // Decided before Qt connects: Qt's own Wayland title bar is turned off where it would be used.

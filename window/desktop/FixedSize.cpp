@@ -1,4 +1,4 @@
-#include "window/FixedSize.h"
+#include "window/desktop/FixedSize.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>

@@ -1,4 +1,4 @@
-#include "window/TitleBar.h"
+#include "window/desktop/TitleBar.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QIcon>
@@ -10,7 +10,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
-#include "window/SystemMenu.h"
+#include "window/desktop/SystemMenu.h"
 
 namespace tallyline {
 

@@ -4,7 +4,7 @@
 #include <QtCore/QPoint>
 #include <QtWidgets/QLineEdit>
 
-#include "window/LineModel.h"
+#include "window/input/LineModel.h"
 
 namespace tallyline {
 

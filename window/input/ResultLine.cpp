@@ -1,6 +1,6 @@
-#include "window/ResultLine.h"
+#include "window/input/ResultLine.h"
 
-#include "window/LineAccessible.h"
+#include "window/input/LineAccessible.h"
 
 namespace tallyline {
 

@@ -1,4 +1,4 @@
-#include "window/LineModel.h"
+#include "window/input/LineModel.h"
 
 #include <QtGui/QTextLayout>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "window/LineAccessible.h"
+#include "window/input/LineAccessible.h"
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -8,8 +8,8 @@
 #include <QtWidgets/QAccessibleWidget>
 #include <algorithm>
 
-#include "window/ExpressionLine.h"
-#include "window/ResultLine.h"
+#include "window/input/ExpressionLine.h"
+#include "window/input/ResultLine.h"
 
 namespace tallyline {
 

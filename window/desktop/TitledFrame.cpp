@@ -1,11 +1,11 @@
-#include "window/TitledFrame.h"
+#include "window/desktop/TitledFrame.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QVBoxLayout>
 
-#include "window/FixedSize.h"
-#include "window/TitleBar.h"
+#include "window/desktop/FixedSize.h"
+#include "window/desktop/TitleBar.h"
 
 namespace tallyline {
 

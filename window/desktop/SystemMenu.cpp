@@ -1,4 +1,4 @@
-#include "window/SystemMenu.h"
+#include "window/desktop/SystemMenu.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>

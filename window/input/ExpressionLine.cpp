@@ -1,4 +1,4 @@
-#include "window/ExpressionLine.h"
+#include "window/input/ExpressionLine.h"
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformtheme.h>
@@ -15,7 +15,7 @@
 #include <array>
 #include <climits>
 
-#include "window/LineAccessible.h"
+#include "window/input/LineAccessible.h"
 
 namespace tallyline {
 

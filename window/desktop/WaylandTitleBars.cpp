@@ -1,4 +1,4 @@
-#include "window/WaylandTitleBars.h"
+#include "window/desktop/WaylandTitleBars.h"
 
 #include <wayland-client.h>
 
