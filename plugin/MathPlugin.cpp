@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "plugin/Diagnosis.h"
 #include "plugin/EvaluateTokens.h"
+#include "plugin/FinalizeLevel.h"
 #include "plugin/MathEvents.h"
 #include "plugin/OneValueFunction.h"
 #include "plugin/SymbolTable.h"
@@ -14,53 +16,6 @@
 namespace tallyline {
 
 using namespace math;
-
-namespace {
-
-// The index of the symbol that ParentSymbol is, or -1. A value that is not a Text is none.
-std::int32_t SymbolNamed(const Value& parent) {
-    if (parent.kind() != Value::Kind::Text) return -1;
-    return SymbolIndexOf(parent.text());
-}
-
-// SY_Finalize's work on any level, `symbol` the symbol that ParentSymbol is (or -1), in the trap
-// that turns every failure into ReportError.
-[[gnu::always_inline]] inline void FinalizeLevel(std::int32_t symbol, TokenList& SymbolReferences,
-                                                 std::int32_t TotalCount, Value& ExpressionResult,
-                                                 bool& ReportError, Value& ParentSymbol) {
-    try {
-        if (ParentSymbol.IsEmpty()) {  // a plain bracket, or the whole expression
-            ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
-            return;
-        }
-        const std::int32_t function =
-            symbol >= 0 && Entry(symbol).role == Role::Function ? symbol : -1;
-        if (function == kAbs) {
-            // ABS goes through text: ToText and back. ToText writes digits that read back to
-            // the same Double, so the step changes no value; it is kept so that ABS gives
-            // whatever the number's text form reads as.
-            const Value value = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
-            ParentSymbol = Value(ToNumber(Value(ToText(Abs(value)))));
-            return;
-        }
-        if (function >= 0) {
-            const double x = ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError));
-            ParentSymbol = Value(Entry(function).function(x));
-            return;
-        }
-        // No symbol is numeric (an operator in front of a bracket is the commonest parent), so
-        // only another parent is tried as a number: 34 instructions a bracket less.
-        if (symbol < 0 && NotEqualEmpty(ParentSymbol) && IsNumeric(ParentSymbol)) {
-            ReportError = true;
-            return;
-        }
-        ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
-    } catch (...) {
-        ReportError = true;
-    }
-}
-
-}  // namespace
 
 MathPlugin::Events MathPlugin::events_;
 
@@ -89,6 +44,19 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError) {
     std::int32_t symbolReaded = 0;
     Value parentSymbol;
     return SY.ExpressionResolver(Expression, symbolReaded, IsError, -1, parentSymbol);
+}
+
+Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError,
+                                 std::optional<FailureReport>& Report) {
+    Value value = MathExpression(Expression, IsError);
+    Report.reset();
+    if (!IsError) return value;
+    if (!diagnosis_) diagnosis_ = std::make_unique<tallyline::detail::DiagnosisSpace>();
+    const Diagnosis diagnosis = Diagnose(Expression, *diagnosis_);
+    // The second pass fails where the first did; should it ever not, the whole text is named.
+    Report = diagnosis.failed ? diagnosis.report
+                              : FailureReport{Failure::NotANumber, 0, Length(Expression), {}};
+    return value;
 }
 
 // One completed level. A function named in front of its bracket takes the level's value as

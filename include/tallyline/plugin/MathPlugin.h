@@ -5,9 +5,47 @@
 #include <tallyline/values/Value.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace tallyline {
+
+namespace detail {
+struct DiagnosisSpace;  // what the failure report's pass reuses from one failure to the next
+}  // namespace detail
+
+// What made an expression fail, named by what the user wrote.
+enum class Failure : std::uint8_t {
+    UnclosedBracket,         // a bracket opened and not closed
+    UnopenedBracket,         // a bracket closed that was not opened
+    MissingOperand,          // an operator without its operand: at the start, the end, or
+                             // between two operators
+    AdjacentOperands,        // two operands side by side: a number or a value in front of a
+                             // bracket, two numbers
+    NotANumber,              // a text that is no number and no symbol
+    FunctionWithoutBracket,  // a function name not followed by its bracket
+    TooManyTokens,           // more than one bracket level holds (256 terms)
+    NestedTooDeep,           // brackets nested more than 1,000 deep
+    TextTooLong,             // a text of 2^31 bytes or more
+    DivisionByZero,          // a division or MOD whose divisor is zero
+    OutsideDomain,           // a function's argument outside its domain (SQR, LOG)
+    TooLarge,                // a result or an intermediate value too large for a Double
+    OutsideInt32,            // a word operator's operand outside the 32-bit integers
+};
+
+// Where and why an expression failed. The range is in characters of the text (code points, an
+// invalid byte one character), 0-based, and lies inside the text: the smallest part that shows
+// the failure (the unclosed bracket, the stray one, the operator without an operand, the
+// division whose divisor is zero, the function call whose argument is outside the domain).
+// function names the function for OutsideDomain and for a function's result too large
+// ("SQR", "EXP"), and is empty otherwise; it refers to static storage.
+struct FailureReport {
+    Failure kind = Failure::NotANumber;
+    std::int32_t start = 0;
+    std::int32_t length = 0;
+    std::string_view function;
+};
 
 // The calculator: evaluates an expression text with the operators + - * / ^, the word
 // operators AND OR MOD XOR EQV IMP, the functions SQR TAN ATN SIN COS EXP LOG ABS SGN and
@@ -29,6 +67,12 @@ public:
     // malformed or its arithmetic fails (division by zero, overflow, a function outside its
     // domain). IsError is written on every call.
     TALLYLINE_EXPORT Value MathExpression(std::string_view Expression, bool& IsError);
+    // The same, and Report holds what failed and where exactly when IsError is true (it is
+    // emptied on success). Finding the place takes a second pass over a failed text only; the
+    // same text always gives the same report. The pass reuses its storage from one failure to
+    // the next.
+    TALLYLINE_EXPORT Value MathExpression(std::string_view Expression, bool& IsError,
+                                          std::optional<FailureReport>& Report);
 
 private:
     // The owner of SY's events: it hands each completed level to SY_Finalize.
@@ -41,6 +85,7 @@ private:
     // Its engine, whose events come to events_; an engine is never moved, so that they always
     // do.
     BasicSymbolEngine<Events> SY;
+    std::unique_ptr<detail::DiagnosisSpace> diagnosis_;  // made at the first report
 };
 
 }  // namespace tallyline

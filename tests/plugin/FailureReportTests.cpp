@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <tallyline/plugin/MathPlugin.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "plugin/Diagnosis.h"
+#include "values/Text.h"
+
+namespace tallyline {
+namespace {
+
+const char* NameOf(Failure kind) {
+    switch (kind) {
+        case Failure::UnclosedBracket:
+            return "UnclosedBracket";
+        case Failure::UnopenedBracket:
+            return "UnopenedBracket";
+        case Failure::MissingOperand:
+            return "MissingOperand";
+        case Failure::AdjacentOperands:
+            return "AdjacentOperands";
+        case Failure::NotANumber:
+            return "NotANumber";
+        case Failure::FunctionWithoutBracket:
+            return "FunctionWithoutBracket";
+        case Failure::TooManyTokens:
+            return "TooManyTokens";
+        case Failure::NestedTooDeep:
+            return "NestedTooDeep";
+        case Failure::TextTooLong:
+            return "TextTooLong";
+        case Failure::DivisionByZero:
+            return "DivisionByZero";
+        case Failure::OutsideDomain:
+            return "OutsideDomain";
+        case Failure::TooLarge:
+            return "TooLarge";
+        case Failure::OutsideInt32:
+            return "OutsideInt32";
+    }
+    return "?";
+}
+
+// A failing text, its kind, and the part of it a user would point at (start and length in
+// characters), with the function where one is named.
+struct Failing {
+    std::string text;
+    Failure kind;
+    std::int32_t start;
+    std::int32_t length;
+    std::string_view function = {};
+};
+
+void PrintTo(const Failing& c, std::ostream* os) {
+    *os << "'" << c.text.substr(0, 40) << (c.text.size() > 40 ? "...'" : "'");
+}
+
+std::string Repeated(std::string_view part, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += part;
+    return text;
+}
+
+class FailureCase : public ::testing::TestWithParam<Failing> {};
+
+TEST_P(FailureCase, NamesWhatFailedAndWhere) {
+    const Failing& c = GetParam();
+    MathPlugin plugin;
+    bool isError = false;
+    std::optional<FailureReport> report;
+    const Value value = plugin.MathExpression(c.text, isError, report);
+    ASSERT_TRUE(isError);
+    EXPECT_TRUE(value.IsEmpty());
+    ASSERT_TRUE(report.has_value());
+    EXPECT_STREQ(NameOf(report->kind), NameOf(c.kind));
+    EXPECT_EQ(report->start, c.start);
+    EXPECT_EQ(report->length, c.length);
+    EXPECT_EQ(report->function, c.function);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureReport, FailureCase,
+    ::testing::Values(
+        // brackets
+        Failing{"2*(3+", Failure::UnclosedBracket, 2, 1},
+        Failing{"((1)", Failure::UnclosedBracket, 0, 1},
+        Failing{"1+(2*(3)", Failure::UnclosedBracket, 2, 1},
+        Failing{"1)", Failure::UnopenedBracket, 1, 1},
+        Failing{"(1))+2", Failure::UnopenedBracket, 3, 1},
+        Failing{")", Failure::UnopenedBracket, 0, 1},
+        // operands missing, at the start, the end, or between two operators
+        Failing{"*2", Failure::MissingOperand, 0, 1}, Failing{"2*", Failure::MissingOperand, 1, 1},
+        Failing{"2-", Failure::MissingOperand, 1, 1},
+        Failing{"2*/3", Failure::MissingOperand, 1, 1},
+        Failing{"1+2^*3", Failure::MissingOperand, 3, 1},
+        Failing{"5 AND", Failure::MissingOperand, 2, 3},
+        // two operands side by side
+        Failing{"2(3)", Failure::AdjacentOperands, 0, 4},
+        Failing{"(1)(2)", Failure::AdjacentOperands, 0, 6},
+        Failing{"1+2 3", Failure::AdjacentOperands, 2, 3},
+        Failing{"sqr(4) 5", Failure::AdjacentOperands, 0, 8},
+        // texts that are no number, function names without a bracket
+        Failing{"1+abc", Failure::NotANumber, 2, 3}, Failing{"1.2.3*2", Failure::NotANumber, 0, 5},
+        Failing{"1e+5", Failure::NotANumber, 0, 2},
+        Failing{"\xC3\xA9+1", Failure::NotANumber, 0, 1},
+        Failing{"sqr 16", Failure::FunctionWithoutBracket, 0, 3},
+        Failing{"2*LOG", Failure::FunctionWithoutBracket, 2, 3},
+        // bounds
+        Failing{Repeated("1+", 256) + "1", Failure::TooManyTokens, 512, 1},
+        Failing{Repeated("1+", 256) + "x(1)", Failure::TooManyTokens, 512, 1},
+        Failing{Repeated("(", 1001) + "1" + Repeated(")", 1001), Failure::NestedTooDeep, 1000, 1},
+        // arithmetic
+        Failing{"1+2/0", Failure::DivisionByZero, 2, 3},
+        Failing{"2*(1/(3-3))", Failure::DivisionByZero, 3, 7},
+        Failing{"7 MOD 0", Failure::DivisionByZero, 0, 7},
+        Failing{"0^-1", Failure::DivisionByZero, 0, 4},
+        Failing{"1+sqr(-1)", Failure::OutsideDomain, 2, 7, "SQR"},
+        Failing{"log(0)", Failure::OutsideDomain, 0, 6, "LOG"},
+        Failing{"LOG(1-2)*3", Failure::OutsideDomain, 0, 8, "LOG"},
+        Failing{"exp(1000)", Failure::TooLarge, 0, 9, "EXP"},
+        Failing{"1e308*10", Failure::TooLarge, 0, 8},
+        Failing{"1e308+1e308", Failure::TooLarge, 0, 11},
+        Failing{"10^400", Failure::TooLarge, 0, 6},
+        Failing{"1e308*1+1e308*1", Failure::TooLarge, 0, 15},
+        Failing{"1e10 AND 1", Failure::OutsideInt32, 0, 10},
+        Failing{"3 OR 2^40", Failure::OutsideInt32, 0, 9},
+        // the first failure in the engine's order: an inner level completes first
+        Failing{"1/0+(sqr(-1))", Failure::OutsideDomain, 5, 7, "SQR"}),
+    [](const auto& row) { return std::to_string(row.index); });
+
+// Every text gets a report exactly when it fails, inside the text, the same each time; and the
+// second pass's values are the plug-in's own, bit for bit. Random texts from a small alphabet
+// of the language's pieces reach every kind; a failing case is printed with its seed.
+TEST(FailureReport, ExistsExactlyWhenTheExpressionFails) {
+    static constexpr std::string_view kPieces[] = {
+        "1",   "2",   "0", "0.5", "1e308", "2^40", "(",   ")",  "(",   ")",   "+",
+        "-",   "*",   "/", "^",   " ",     "AND",  "MOD", "OR", "sqr", "log", "exp",
+        "abs", "sgn", "x", "7",   "3.25",  "1e5",  "sin", "-",  "(",   ")",   "\xC3\xA9"};
+    const std::uint64_t seed = 20261231;
+    std::mt19937_64 random(seed);
+    MathPlugin plugin;
+    detail::DiagnosisSpace space;
+    int failures = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        const int pieces = static_cast<int>(random() % 12);
+        for (int k = 0; k < pieces; ++k) text += kPieces[random() % std::size(kPieces)];
+        bool isError = false;
+        std::optional<FailureReport> report;
+        const Value value = plugin.MathExpression(text, isError, report);
+        const math::Diagnosis diagnosis = math::Diagnose(text, space);
+        ASSERT_EQ(diagnosis.failed, isError) << "'" << text << "', seed " << seed;
+        ASSERT_EQ(report.has_value(), isError) << "'" << text << "', seed " << seed;
+        if (!isError) {
+            ASSERT_EQ(diagnosis.value, value.number()) << "'" << text << "', seed " << seed;
+            continue;
+        }
+        ++failures;
+        EXPECT_TRUE(diagnosis.pinned) << "'" << text << "', seed " << seed;
+        const std::int32_t length = Length(text);
+        EXPECT_GE(report->start, 0) << "'" << text << "'";
+        EXPECT_GE(report->length, 0) << "'" << text << "'";
+        EXPECT_LE(report->start + report->length, length) << "'" << text << "', seed " << seed;
+        std::optional<FailureReport> again;
+        plugin.MathExpression(text, isError, again);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->kind, report->kind) << "'" << text << "'";
+        EXPECT_EQ(again->start, report->start) << "'" << text << "'";
+        EXPECT_EQ(again->length, report->length) << "'" << text << "'";
+    }
+    EXPECT_GT(failures, 1000);
+}
+
+TEST(FailureReport, IsEmptiedBySuccess) {
+    MathPlugin plugin;
+    bool isError = false;
+    std::optional<FailureReport> report;
+    plugin.MathExpression("1/0", isError, report);
+    ASSERT_TRUE(report.has_value());
+    const Value value = plugin.MathExpression("1+1", isError, report);
+    EXPECT_FALSE(isError);
+    EXPECT_FALSE(report.has_value());
+    EXPECT_EQ(value.number(), 2.0);
+}
+
+}  // namespace
+}  // namespace tallyline
