@@ -10,9 +10,9 @@
 #include <limits>
 #include <string>
 
-#include "window/input/ExpressionLine.h"
-#include "window/desktop/FixedSize.h"
 #include "window/Module1.h"
+#include "window/desktop/FixedSize.h"
+#include "window/input/ExpressionLine.h"
 #include "window/input/ResultLine.h"
 
 // The icon lives in a resource of this static library, which must be registered by hand.
