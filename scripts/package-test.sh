@@ -162,7 +162,7 @@ check_debs() {
     case $name in
       libtallyline-*) [[ "$(dpkg-deb -f "$deb" Multi-Arch)" == same ]] ||
         { echo "FAILED: $name is not Multi-Arch: same"; exit 1; } ;;
-      *) [[ -z "$(dpkg-deb -f "$deb" Multi-Arch)" ]] || { echo "FAILED: $name has a Multi-Arch field"; exit 1; } ;;
+      *) [[ "$(dpkg-deb -f "$deb" Multi-Arch)" == no ]] || { echo "FAILED: $name is Multi-Arch"; exit 1; } ;;
     esac
   done
   echo "ok: the library's packages are Multi-Arch: same"
