@@ -169,9 +169,12 @@ check_debs() {
   local archive
   archive=$(find "$unpacked" -name 'libtallyline_core.a' -print -quit)
   if [[ -n "$archive" ]]; then
-    ! readelf -S -W "$archive" | grep -q -E ' \.(debug_|comment)' ||
-      { echo "FAILED: $archive keeps debug sections"; exit 1; }
-    nm "$archive" | grep -q ' T .*MathExpression' || { echo "FAILED: $archive lost its symbols"; exit 1; }
+    local sections symbols
+    sections=$(readelf -S -W "$archive")
+    symbols=$(nm -C "$archive")
+    ! grep -q -E ' \.(debug_|comment)' <<<"$sections" || { echo "FAILED: $archive keeps debug sections"; exit 1; }
+    grep -q ' T tallyline::MathPlugin::MathExpression(' <<<"$symbols" ||
+      { echo "FAILED: $archive lost its symbols"; exit 1; }
     echo "ok: the static library is stripped of debug sections and keeps its symbols"
   fi
   if [[ -n "$library" ]]; then
