@@ -20,7 +20,7 @@ endif()
 # The copyright file and the gzipped changelog, once for each package.
 set(tallyline_components app dev)
 set(tallyline_packages tallyline libtallyline-dev)
-# libtallyline_core.so.0.2 is libtallyline-core0.2.
+# libtallyline_core.so.0.3 is libtallyline-core0.3.
 set(tallyline_runtime_package libtallyline-core${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 if(BUILD_SHARED_LIBS)
   list(APPEND tallyline_components lib)
