@@ -8,7 +8,7 @@
 # hardening-check). The window's tests, which need an X server, stay with the test command.
 # Each step's time is printed. The Debian mirror is the one this machine's apt reads (its
 # sources under /etc/apt), asked of apt when the script runs.
-# A development check, not part of the test command: it downloads about a gigabyte of packages.
+# A development check, not part of the test command: it downloads and installs some 650 packages.
 # Needs root (debootstrap, chroot); installs debootstrap if it is missing.
 # Usage: fresh-debian-check.sh [FOLDER]   the new system goes there (default: a temporary
 #        folder, removed at the end; a given folder is kept for a look inside)
@@ -75,7 +75,9 @@ in_chroot() {
 }
 
 step "scripts/install-deps.sh"
-in_chroot 'bash scripts/install-deps.sh'
+in_chroot 'bash scripts/install-deps.sh' >"$target/install-deps.log" 2>&1 ||
+  { tail -n 40 "$target/install-deps.log"; exit 1; }
+grep '^Installing:' "$target/install-deps.log"
 echo "   $(chroot "$target" dpkg-query -W -f='${Package}\n' | wc -l) packages installed"
 
 step "dpkg-checkbuilddeps on the distribution build's debian/control"
@@ -83,7 +85,8 @@ in_chroot 'bash scripts/dh-build-test.sh --check-build-deps'
 
 step "the core and its tests"
 in_chroot 'cmake -S . -B build-core -DTALLYLINE_WINDOW=OFF -DTALLYLINE_WERROR=ON >/dev/null &&
-  cmake --build build-core -j "$JOBS" >/dev/null && ctest --test-dir build-core -j "$JOBS" | tail -n 3'
+  cmake --build build-core -j "$JOBS" >/dev/null && ctest --test-dir build-core -j "$JOBS" >ctest.log &&
+  grep "tests passed" ctest.log || { tail -n 30 ctest.log; exit 1; }'
 
 step "the Debian packages (scripts/build-packages.sh), lintian"
 in_chroot 'bash scripts/build-packages.sh build-package >/dev/null &&
