@@ -189,6 +189,8 @@ check_debs() {
       { echo "FAILED: no ldconfig trigger"; exit 1; }
     [[ ! -e "$control/postinst" && ! -e "$control/postrm" ]] ||
       { echo "FAILED: the runtime package has maintainer scripts"; exit 1; }
+    grep -qx "libtallyline_core ${version} libtallyline-core${version} (>= ${version})" "$control/shlibs" ||
+      { echo "FAILED: the shlibs file does not name the runtime package"; exit 1; }
     echo "ok: the runtime package has a symbols file of every export, a shlibs file and the ldconfig trigger"
   fi
 }
@@ -223,6 +225,32 @@ mv "$work/shared-moved" "$work/shared"
 export LD_LIBRARY_PATH=$(dirname "$library")
 build_examples "$work/shared" "$work/examples-shared"
 unset LD_LIBRARY_PATH
+
+echo "== the packager's settings reach the packages and the metadata"
+# Addresses under the reserved domain .invalid, which stand for the packager's own.
+settings=$work/settings
+DEBFULLNAME="Test Packager" DEBEMAIL=packager@test.invalid cmake -S . -B "$settings" \
+  -DTALLYLINE_TESTS=OFF -DTALLYLINE_HOMEPAGE_URL='https://home.invalid/?a=1&b=2' \
+  -DTALLYLINE_BUGTRACKER_URL=https://bugs.invalid/ \
+  -DTALLYLINE_SCREENSHOT_URL=https://home.invalid/screenshot.png >"$work/settings.log" 2>&1 ||
+  { cat "$work/settings.log"; exit 1; }
+! grep -q -e 'left out' -e 'a local build' "$work/settings.log" ||
+  { cat "$work/settings.log"; echo "FAILED: settings given, yet reported as left out"; exit 1; }
+metainfo=$settings/window/org.tallyline.Tallyline.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >/dev/null || { appstreamcli validate --no-net "$metainfo"; exit 1; }
+for line in '<url type="homepage">https://home.invalid/?a=1&amp;b=2</url>' \
+  '<url type="bugtracker">https://bugs.invalid/</url>' \
+  '<image type="source" width="601" height="80">https://home.invalid/screenshot.png</image>'; do
+  grep -qF "$line" "$metainfo" || { echo "FAILED: the metadata has no $line"; exit 1; }
+done
+grep -qx 'Source: https://home.invalid/?a=1&b=2' "$settings/doc/tallyline/copyright" ||
+  { echo "FAILED: the copyright file has no Source"; exit 1; }
+grep -q -- '-- Test Packager <packager@test.invalid>  ' "$settings/doc/tallyline/changelog.Debian" ||
+  { echo "FAILED: the changelog does not name the maintainer"; exit 1; }
+grep -qF 'set(CPACK_PACKAGE_CONTACT "Test Packager <packager@test.invalid>")' "$settings/CPackConfig.cmake" &&
+  grep -qF 'set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://home.invalid/?a=1&b=2")' "$settings/CPackConfig.cmake" ||
+  { echo "FAILED: the packages' maintainer or home page is not the packager's"; exit 1; }
+echo "ok: the maintainer and every address given reach the packages and the metadata, which is valid"
 
 echo "== the packages of the static build, installed with apt-get"
 debs=("$build"/tallyline_*.deb "$build"/libtallyline-dev_*.deb)
