@@ -6,20 +6,21 @@
 # package carries the licence as its copyright file and a Debian changelog.
 # scripts/build-packages.sh builds them with the distribution's flags, reproducibly.
 include(GNUInstallDirs)
-
-set(TALLYLINE_MAINTAINER "Tallyline developers <developers@tallyline.org>"
-    CACHE STRING "Maintainer of the Debian packages: name <address>")
-set(TALLYLINE_SOURCE_URL "https://tallyline.org/"
-    CACHE STRING "Where the packages' source is published: the home page")
-set(TALLYLINE_BUGTRACKER_URL "${TALLYLINE_SOURCE_URL}issues"
-    CACHE STRING "Where users report problems")
-set(TALLYLINE_DEVELOPER "Tallyline developers"
-    CACHE STRING "Developer name shown by software centres")
+include(${CMAKE_CURRENT_LIST_DIR}/PackagerSettings.cmake)
+# The maintainer goes into the changelogs as well as into the packages.
+set(TALLYLINE_PACKAGE_MAINTAINER "${tallyline_maintainer}")
+# The copyright file's Source field, on a line of its own after Upstream-Name, when there is a
+# home page.
+if(TALLYLINE_HOMEPAGE_URL STREQUAL "")
+  set(TALLYLINE_COPYRIGHT_SOURCE "")
+else()
+  set(TALLYLINE_COPYRIGHT_SOURCE "\nSource: ${TALLYLINE_HOMEPAGE_URL}")
+endif()
 
 # The copyright file and the gzipped changelog, once for each package.
 set(tallyline_components app dev)
 set(tallyline_packages tallyline libtallyline-dev)
-# libtallyline_core.so.0.2 is libtallyline-core0.2.
+# libtallyline_core.so.0.3 is libtallyline-core0.3.
 set(tallyline_runtime_package libtallyline-core${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 if(BUILD_SHARED_LIBS)
   list(APPEND tallyline_components lib)
@@ -44,9 +45,12 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tallyline)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "${TALLYLINE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${tallyline_maintainer}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped as dh_strip strips, by cmake/StripPackaged.cmake: CPack's own stripping keeps the
+# .comment section and leaves static libraries alone.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackaged.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL ${tallyline_components})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -54,7 +58,13 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TALLYLINE_SOURCE_URL}")
+# CPack falls back on the project's home page, which is not set.
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TALLYLINE_HOMEPAGE_URL}")
+# CPack writes no Multi-Arch field of its own; it writes the Source field's value as it is, so
+# the field follows it on a line of its own. The library's packages are co-installable across
+# architectures (everything in them is under the architecture's library folder or the same for
+# each); the calculator is not.
+set(tallyline_multiarch_same "tallyline\nMulti-Arch: same")
 
 set(CPACK_DEBIAN_APP_PACKAGE_NAME tallyline)
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION math)
@@ -67,6 +77,7 @@ that read back to the same number.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtallyline-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_SOURCE "${tallyline_multiarch_same}")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "calculator core of Tallyline as a C++20 library
 The core of the Tallyline calculator, for C++20 programs: a dynamically typed
 Value; SymbolEngine, a generic scanner that cuts a text into tokens with
@@ -78,12 +89,33 @@ if(BUILD_SHARED_LIBS)
   set(tallyline_exact_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
   set(CPACK_DEBIAN_LIB_PACKAGE_NAME ${tallyline_runtime_package})
   set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-  # The dynamic linker's cache is refreshed by dpkg's trigger once per run.
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/lib.triggers ${PROJECT_BINARY_DIR}/lib-control/triggers
+  set(CPACK_DEBIAN_LIB_PACKAGE_SOURCE "${tallyline_multiarch_same}")
+  # The runtime package's control files, as debhelper makes them for a library: the shlibs
+  # and symbols files, by which dpkg-shlibdeps writes the dependencies of programs built on
+  # it, and dpkg's ldconfig trigger, which refreshes the dynamic linker's cache once per run
+  # instead of maintainer scripts that call ldconfig. CPack would write those scripts for any
+  # library it looks at (with its shlibs file or dpkg-shlibdeps on), so it looks at none in
+  # this package: cmake/PackageTime.cmake writes the symbols file and the package's
+  # dependencies at cpack time, from the library built.
+  # Every symbol of libtallyline_core.so.0.3 is there since 0.3: the SONAME changes with the
+  # minor version, and scripts/check-exports.sh holds the exported symbols to
+  # tests/library/exported-symbols.txt.
+  set(tallyline_lib_control ${PROJECT_BINARY_DIR}/lib-control)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/lib.triggers ${tallyline_lib_control}/triggers
                  COPYONLY)
-  set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/lib-control/triggers)
+  file(WRITE ${tallyline_lib_control}/shlibs
+       "libtallyline_core ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR} ${tallyline_runtime_package} (>= ${PROJECT_VERSION})\n")
+  set(CPACK_DEBIAN_LIB_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+  set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA
+      ${tallyline_lib_control}/shlibs ${tallyline_lib_control}/symbols ${tallyline_lib_control}/triggers)
+  set(TALLYLINE_LIB_CONTROL ${tallyline_lib_control})
+  set(TALLYLINE_RUNTIME_PACKAGE ${tallyline_runtime_package})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/PackageTime.cmake.in
+                 ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake.in @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake
+       INPUT ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake.in)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake)
   set(CPACK_COMPONENT_LIB_DESCRIPTION "calculator core of Tallyline, shared library
 The core of the Tallyline calculator as a shared C++20 library: a
 dynamically typed Value, the generic symbol scanner SymbolEngine and

@@ -26,8 +26,12 @@ echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
 echo "CXXFLAGS=$cxxflags"
 echo "LDFLAGS=$ldflags"
 
+# The programs are linked once, with the RUNPATH they are installed with (none, for /usr),
+# instead of the build folder's, which CMake would take out again when installing: the linker
+# computes the build ID over the whole file, the build folder's path included, so that path
+# would otherwise stay in the packaged calculator of a shared build.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" "$@" >/dev/null
 # Every compile and link line goes to build.log, for blhc to check the flags on.
 MAKEFLAGS=--output-sync=target cmake --build "$build" -j "${JOBS:-$(nproc)}" --clean-first --verbose \

@@ -4,17 +4,21 @@
 # with its CMake build system and every hardening feature on, dpkg-buildpackage -b. Requires
 # that it succeeds (dh_missing included: every file cmake --install writes is placed in a
 # package), that lintian reports no error, that blhc finds every compile and link line with
-# the distribution's flags, and that the packaged binary passes hardening-check.
-# Usage: dh-build-test.sh
+# the distribution's flags, and that the packaged binary passes hardening-check. The maintainer
+# is the packager's, as cmake/PackagerSettings.cmake chooses it (DEBFULLNAME and DEBEMAIL, or
+# a local build's placeholder); no home page is named.
+# With --check-build-deps it only writes the debian/ folder and runs dpkg-checkbuilddeps: the
+# build dependencies, build-essential included, are installed.
+# Usage: dh-build-test.sh [--check-build-deps]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 version=$(sed -n 's/^project(Tallyline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-maintainer=$(sed -n 's/^set(TALLYLINE_MAINTAINER "\(.*\)"$/\1/p' cmake/Packaging.cmake)
-homepage=$(sed -n 's/^set(TALLYLINE_SOURCE_URL "\(.*\)"$/\1/p' cmake/Packaging.cmake)
-[[ -n "$version" && -n "$maintainer" && -n "$homepage" ]] || { echo "version or maintainer not found"; exit 1; }
+maintainer=$(cmake -P cmake/PackagerSettings.cmake)
+[[ -n "$version" && -n "$maintainer" ]] || { echo "version or maintainer not found"; exit 1; }
+maintainer_sed=$(printf '%s' "$maintainer" | sed 's/[\/&]/\\&/g')
 
 tree=$work/tallyline-$version
 mkdir -p "$tree"
@@ -23,9 +27,9 @@ git ls-files -z | xargs -0 cp --parents -t "$tree"
 mkdir -p "$tree/debian/source"
 echo "3.0 (native)" >"$tree/debian/source/format"
 # A native package has a version without a Debian revision.
-sed -e "s/@PACKAGE@/tallyline/; s/@PROJECT_VERSION@-1/$version/; s/@TALLYLINE_MAINTAINER@/$maintainer/" \
+sed -e "s/@PACKAGE@/tallyline/; s/@PROJECT_VERSION@-1/$version/; s/@TALLYLINE_PACKAGE_MAINTAINER@/$maintainer_sed/" \
   packaging/changelog.in >"$tree/debian/changelog"
-sed -e "s|@TALLYLINE_SOURCE_URL@|$homepage|" packaging/copyright >"$tree/debian/copyright"
+sed -e "s|@TALLYLINE_COPYRIGHT_SOURCE@||" packaging/copyright >"$tree/debian/copyright"
 cat >"$tree/debian/control" <<CONTROL
 Source: tallyline
 Section: math
@@ -33,7 +37,6 @@ Priority: optional
 Maintainer: $maintainer
 Build-Depends: debhelper-compat (= 13), cmake, pkgconf | pkg-config, qt6-base-dev, libxcb1-dev
 Standards-Version: 4.6.2
-Homepage: $homepage
 Rules-Requires-Root: no
 
 Package: tallyline
@@ -78,6 +81,10 @@ usr/lib/*/cmake
 usr/lib/*/libtallyline_core.a
 usr/lib/*/pkgconfig
 INSTALL
+
+(cd "$tree" && dpkg-checkbuilddeps) || { echo "FAILED: dpkg-checkbuilddeps"; exit 1; }
+echo "ok: dpkg-checkbuilddeps finds every build dependency installed"
+[[ "${1:-}" != --check-build-deps ]] || exit 0
 
 echo "== dpkg-buildpackage (dh, cmake, hardening=+all)"
 # Each compile line is written together with its progress line, for blhc to read.

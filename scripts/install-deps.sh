@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-  # build
-  g++ cmake make pkg-config
+  # build; build-essential, which every Debian package build needs (dpkg-checkbuilddeps
+  # requires it), for the distribution's build
+  g++ cmake make pkg-config build-essential
   # core tests, benchmark and fuzzing; the core with libc++; format and lint checks
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libc++-dev libc++abi-dev
   clang-format clang-tidy git
