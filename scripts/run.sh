@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --run
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" --target tallyline
 
