@@ -41,8 +41,9 @@ trap cleanup EXIT
 # "input|expected", one a line.
 check_lines() {
   local program=$1 input expected got failures=0
+  shift
   while IFS='|' read -r input expected; do
-    got=$(printf '%s\n' "$input" | "$program")
+    got=$(printf '%s\n' "$input" | "$program" "$@")
     if [[ "$got" != "$expected" ]]; then
       echo "FAILED: $(basename "$program") '$input': expected '$expected', got '$got'"
       failures=$((failures + 1))
@@ -55,6 +56,13 @@ arithmetic_rows() {
   printf '%s|%s\n' \
     '2*12-(-19*4*sqr(32-12))' '363.8823325799681' '0.1+0.2' '0.30000000000000004' \
     '' '0' '2^100' '1.2676506002282294e30' '1/0' 'Error!' '2(3)' 'Error!' '7-3 MOD 2' '0'
+}
+# With --why: successes as without it, failures with what failed and where.
+why_rows() {
+  printf '%s|%s\n' \
+    '2*sqr(16)' '8' '2*(3+' 'Error! a bracket opened and not closed, character 3: (' \
+    '1+sqr(-1)' "Error! SQR: outside the function's domain, characters 3-9: sqr(-1)" \
+    '1+2/0' 'Error! division by zero, characters 3-5: 2/0'
 }
 boolean_rows() {
   printf '%s|%s\n' \
@@ -73,6 +81,12 @@ build_examples() {
     $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs tallyline)
   arithmetic_rows | check_lines "$out/evaluate_lines"
   arithmetic_rows | check_lines "$out/evaluate_lines_pc"
+  arithmetic_rows | grep -v Error | check_lines "$out/evaluate_lines" --why
+  why_rows | check_lines "$out/evaluate_lines" --why
+  [[ $("$out/evaluate_lines" --help) == *--why* ]] || {
+    echo "FAILED: evaluate_lines --help does not list --why"
+    return 1
+  }
   boolean_rows | check_lines "$out/boolean"
 }
 
