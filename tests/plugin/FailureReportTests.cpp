@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <tallyline/plugin/MathPlugin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -174,6 +176,22 @@ TEST(FailureReport, ExistsExactlyWhenTheExpressionFails) {
         EXPECT_EQ(again->length, report->length) << "'" << text << "'";
     }
     EXPECT_GT(failures, 1000);
+}
+
+// The second pass reads no byte past the text it is handed: each text in a heap block of exactly
+// its size, with no terminator, which AddressSanitizer guards.
+TEST(FailureReport, ReadsOnlyTheTextItIsHanded) {
+    MathPlugin plugin;
+    for (const std::string_view text :
+         {"2*(3+", "1)", "sqr", "1 AN", "2*", "1+\r", "(", "1e308*10", "7 MOD 0", "\xE2\x82"}) {
+        const auto block = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), block.get());
+        bool isError = false;
+        std::optional<FailureReport> report;
+        plugin.MathExpression(std::string_view(block.get(), text.size()), isError, report);
+        EXPECT_TRUE(isError) << text;
+        EXPECT_EQ(report.has_value(), isError) << text;
+    }
 }
 
 TEST(FailureReport, IsEmptiedBySuccess) {
