@@ -25,13 +25,15 @@ struct Outcome {
     Log log;
 };
 
+// IsError starts as `before`, which the engine must overwrite on every return.
 Outcome Resolve(SymbolEngine& engine, RecordingOwner& owner, std::string_view text,
-                std::int32_t exitNodeIndex = -1) {
+                std::int32_t exitNodeIndex = -1, bool before = true) {
     owner.Clear();
     Outcome outcome;
-    bool isError = true;  // the engine must write it on every return
+    bool isError = before;
     Value parent;
-    outcome.result = engine.ExpressionResolver(text, outcome.readed, isError, exitNodeIndex, parent);
+    outcome.result =
+        engine.ExpressionResolver(text, outcome.readed, isError, exitNodeIndex, parent);
     outcome.isError = isError;
     outcome.log = owner.log;
     return outcome;
@@ -78,24 +80,26 @@ struct Call {
     Log log;
 };
 
-const std::vector<Call> kCalls = {
-    {"", -1, false, 2, {"final  ^ ()"}},
-    {"1", -1, false, 1, {"enum 1 ^ ()", "final 1 ^ ()"}},
-    {"1 AND 2", -1, false, 7, {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|AND|2 ^ ()"}},
-    {"(1)+2",
-     -1,
-     false,
-     5,
-     {"enum 1 ^ ()", "final 1 ^ ()", "enum 2 ^ ()", "final R1|+|2 ^ ()"}},
-    {"1+2)3", 0, false, 4, {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|+|2 ^ ()"}},
-    {"", 0, true, -99, {}},
-    {"1+2", 0, true, -99, {"enum 1 ^ ()"}},
-    {"1+2)3", -2, true, -99, {}},
-    {"1+2)3", 1, true, -99, {}},
-    {"1+2)3", kHuge, true, -99, {}},
-    {"1+2)3", kLowest, true, -99, {}},
-    {"", kHuge, true, -99, {}},
-};
+std::vector<Call> Calls() {
+    return {
+        {"", -1, false, 2, {"final  ^ ()"}},
+        {"1", -1, false, 1, {"enum 1 ^ ()", "final 1 ^ ()"}},
+        {"1 AND 2", -1, false, 7, {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|AND|2 ^ ()"}},
+        {"(1)+2",
+         -1,
+         false,
+         5,
+         {"enum 1 ^ ()", "final 1 ^ ()", "enum 2 ^ ()", "final R1|+|2 ^ ()"}},
+        {"1+2)3", 0, false, 4, {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|+|2 ^ ()"}},
+        {"", 0, true, -99, {}},
+        {"1+2", 0, true, -99, {"enum 1 ^ ()"}},
+        {"1+2)3", -2, true, -99, {}},
+        {"1+2)3", 1, true, -99, {}},
+        {"1+2)3", kHuge, true, -99, {}},
+        {"1+2)3", kLowest, true, -99, {}},
+        {"", kHuge, true, -99, {}},
+    };
+}
 
 // Every subset of the setters, none included, in either order, with every call of the table.
 TEST(EngineMisuse, EverySubsetOfTheSettersWithEveryCall) {
@@ -104,19 +108,23 @@ TEST(EngineMisuse, EverySubsetOfTheSettersWithEveryCall) {
             RecordingOwner owner;
             SymbolEngine engine(&owner);
             RunSetters(engine, which, reverse);
-            for (const Call& call : kCalls) {
-                SCOPED_TRACE(::testing::Message() << "setters " << which << (reverse ? " reversed" : "")
-                                                  << ", '" << call.text << "' exit "
-                                                  << call.exitNodeIndex);
-                const Outcome outcome = Resolve(engine, owner, call.text, call.exitNodeIndex);
-                const bool all = which == kAll;
-                EXPECT_EQ(outcome.isError, all ? call.isError : true);
-                EXPECT_EQ(outcome.readed, all ? call.readed : -99);
-                EXPECT_EQ(outcome.log, all ? call.log : Log{});
-                if (outcome.isError) {
-                    EXPECT_TRUE(outcome.result.IsEmpty());
+            for (const Call& call : Calls()) {
+                for (const bool before : {true, false}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "setters " << which << (reverse ? " reversed" : "") << ", '"
+                                 << call.text << "' exit " << call.exitNodeIndex << ", IsError "
+                                 << before << " before");
+                    const Outcome outcome =
+                        Resolve(engine, owner, call.text, call.exitNodeIndex, before);
+                    const bool all = which == kAll;
+                    EXPECT_EQ(outcome.isError, all ? call.isError : true);
+                    EXPECT_EQ(outcome.readed, all ? call.readed : -99);
+                    EXPECT_EQ(outcome.log, all ? call.log : Log{});
+                    if (outcome.isError) {
+                        EXPECT_TRUE(outcome.result.IsEmpty());
+                    }
+                    EXPECT_TRUE(owner.spareSlotsEmpty);
                 }
-                EXPECT_TRUE(owner.spareSlotsEmpty);
             }
         }
     }
@@ -200,11 +208,25 @@ TEST_P(EmptyListsCase, Resolve) {
 INSTANTIATE_TEST_SUITE_P(
     EngineMisuse, EmptyListsCase,
     ::testing::Values(
-        EmptyCase{"AllListsEmpty", {}, {}, {}, {}, "(1 + 2)", -1, false,
+        EmptyCase{"AllListsEmpty",
+                  {},
+                  {},
+                  {},
+                  {},
+                  "(1 + 2)",
+                  -1,
+                  false,
                   {"enum (1 + 2) ^ ()", "final (1 + 2) ^ ()"}},
         EmptyCase{"AllListsEmptyEmptyText", {}, {}, {}, {}, "", -1, false, {"final  ^ ()"}},
         EmptyCase{"NoPairToExitBy", {}, {}, {}, {}, ")", 0, true, {}},
-        EmptyCase{"OnlyEmptyEntries", {""}, {"", ""}, {""}, {""}, "(1 + 2)", -1, false,
+        EmptyCase{"OnlyEmptyEntries",
+                  {""},
+                  {"", ""},
+                  {""},
+                  {""},
+                  "(1 + 2)",
+                  -1,
+                  false,
                   {"enum (1 + 2) ^ ()", "final (1 + 2) ^ ()"}},
         EmptyCase{"EmptyEntriesBesideSymbols",
                   {"", " "},
@@ -215,11 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
                   -1,
                   false,
                   {"enum 1 ^ ()", "enum 2 ^ ()", "final 1|+|2 ^ ()", "final R1 ^ ()"}},
-        EmptyCase{"EmptyExitNeverCloses", {" "}, {"+"}, {"("}, {""}, "(1)+2", -1, true,
-                  {"enum 1) ^ ()"}},
-        EmptyCase{"EmptyExitOfADirectCall", {" "}, {"+"}, {"("}, {""}, "1+2", 0, true,
-                  {"enum 1 ^ ()"}},
-        EmptyCase{"EmptyEnterNeverOpens", {" "}, {"+"}, {""}, {")"}, "(1)+2)", 0, false,
+        EmptyCase{
+            "EmptyExitNeverCloses", {" "}, {"+"}, {"("}, {""}, "(1)+2", -1, true, {"enum 1) ^ ()"}},
+        EmptyCase{
+            "EmptyExitOfADirectCall", {" "}, {"+"}, {"("}, {""}, "1+2", 0, true, {"enum 1 ^ ()"}},
+        EmptyCase{"EmptyEnterNeverOpens",
+                  {" "},
+                  {"+"},
+                  {""},
+                  {")"},
+                  "(1)+2)",
+                  0,
+                  false,
                   {"enum (1 ^ ()", "final (1 ^ ()"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -243,7 +272,10 @@ TEST(EngineMisuse, SettersInsideEventsApplyFromTheNextResolution) {
         {"no breaks", [](SymbolEngine& e) { e.SetBreakSymbols({}); }},
         {"nons", [](SymbolEngine& e) { e.SetNonSymbols({"+"}); }},
         {"no nons", [](SymbolEngine& e) { e.SetNonSymbols({}); }},
-        {"pairs", [](SymbolEngine& e) { EXPECT_TRUE(e.SetNodeSymbols({"[", "("}, {"]", "#"})); }},
+        {"pairs",
+         [](SymbolEngine& e) {
+             EXPECT_TRUE(e.SetNodeSymbols({"[", "("}, {"]", "#"}));
+         }},
         {"no pairs", [](SymbolEngine& e) { EXPECT_TRUE(e.SetNodeSymbols({}, {})); }},
         {"refused pairs", [](SymbolEngine& e) { EXPECT_FALSE(e.SetNodeSymbols({"["}, {})); }},
         {"empty entries",
@@ -281,9 +313,8 @@ TEST(EngineMisuse, SettersInsideEventsApplyFromTheNextResolution) {
         const Outcome expectedNext = Resolve(fresh, freshOwner, next);
 
         for (int at = 0; at < events; ++at) {
-            SCOPED_TRACE(::testing::Message()
-                         << change.name << " at event " << at << ": "
-                         << unchanged.log[static_cast<std::size_t>(at)]);
+            SCOPED_TRACE(::testing::Message() << change.name << " at event " << at << ": "
+                                              << unchanged.log[static_cast<std::size_t>(at)]);
             RecordingOwner owner;
             SymbolEngine engine(&owner);
             UseListsBefore(engine);

@@ -521,8 +521,8 @@ TEST_F(Resolver, DepthIsBoundedAtOneThousandNestedLevels) {
 // inside 1,000 it would be the 1,001st and fails, and the outer resolution goes on.
 TEST_F(Resolver, DepthBoundCountsAResolutionStartedInsideTheInnermostFinalize) {
     UseCalculatorLists(engine);
-    for (const auto& [depth, innerFails] : {std::pair{998, false}, std::pair{999, false},
-                                            std::pair{1000, true}}) {
+    for (const auto& [depth, innerFails] :
+         {std::pair{998, false}, std::pair{999, false}, std::pair{1000, true}}) {
         SCOPED_TRACE(depth);
         owner.Clear();
         const auto size = static_cast<std::size_t>(depth);

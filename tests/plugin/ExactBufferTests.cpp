@@ -7,8 +7,11 @@
 #include <tallyline/plugin/MathPlugin.h>
 #include <tallyline/values/Value.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,7 +31,12 @@ class ExactCopy {
 public:
     explicit ExactCopy(std::string_view text)
         : bytes_(std::make_unique<char[]>(text.size())), size_(text.size()) {
-        if (size_ > 0) std::memcpy(bytes_.get(), text.data(), size_);
+        // No text here comes near the largest object size; saying so keeps GCC's bounds check
+        // from warning about the copy.
+        if (size_ > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
+            std::abort();
+        }
+        std::memcpy(bytes_.get(), text.data(), size_);
     }
     std::string_view View() const { return {bytes_.get(), size_}; }
 
@@ -89,8 +97,7 @@ TEST(ExactBuffer, ValueAssignShortText) {
         SCOPED_TRACE(size);
         Value value(std::string(40, 'h'));  // on the heap before: released
         value.AssignShortText(
-            std::span<const char, Value::kShortText>(block.View().data(), Value::kShortText),
-            size);
+            std::span<const char, Value::kShortText>(block.View().data(), Value::kShortText), size);
         EXPECT_EQ(value.text(), sixteen.substr(0, size));
     }
 }
