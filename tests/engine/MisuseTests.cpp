@@ -146,6 +146,27 @@ TEST(EngineMisuse, ADirectCallEndingAtItsFirstCharacterTestsNoOtherList) {
     EXPECT_TRUE(outcome.log.empty());
 }
 
+// A kind never set fails the resolution where it is first tested; events raised before stay
+// raised. In «()» with the non-symbols never set, the bracket opens before they are tested and
+// closes at once; the top level tests them past the end of its text and fails there.
+TEST(EngineMisuse, AKindNeverSetFailsWhereItIsFirstTested) {
+    RecordingOwner owner;
+    SymbolEngine engine(&owner);
+    engine.SetBreakSymbols({"+"});
+    ASSERT_TRUE(engine.SetNodeSymbols({"("}, {")"}));
+    Outcome outcome = Resolve(engine, owner, "()");
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_TRUE(outcome.result.IsEmpty());
+    EXPECT_EQ(outcome.readed, -99);
+    EXPECT_EQ(outcome.log, (Log{"final  ^ ()"}));
+    outcome = Resolve(engine, owner, "+()");
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_EQ(outcome.log, (Log{"final  ^ +"}));
+    outcome = Resolve(engine, owner, "(1)");
+    EXPECT_TRUE(outcome.isError);
+    EXPECT_TRUE(outcome.log.empty());
+}
+
 // Node lists of unequal length are refused, on a fresh engine and on one with pairs, and leave
 // what was there: never set, or the pair before.
 TEST(EngineMisuse, UnequalNodeListsChangeNothing) {
