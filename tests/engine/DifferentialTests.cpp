@@ -27,27 +27,32 @@ bool NonAsciiSymbolInText(const EngineScenario& scenario) {
 }
 
 // Random scenarios, the same ones on every run: the engine must match the plain resolver. The
-// generator must also reach what matters: resolutions that complete and ones that fail, and
-// completed ones whose text holds a non-ASCII symbol.
+// generator must also reach what matters: resolutions that complete and ones that fail,
+// completed ones whose text holds a non-ASCII symbol, and engines on which no setter ran.
 TEST(EngineAgainstReference, RandomScenariosAgree) {
-    std::mt19937 random(20261218);
+    constexpr unsigned kSeed = 20261218;
+    std::mt19937 random(kSeed);
     int completed = 0;
     int failed = 0;
     int completedWithNonAsciiSymbol = 0;
+    int withoutSetters = 0;
     for (int round = 0; round < 100000; ++round) {
         std::vector<std::uint8_t> bytes(8 + random() % 40);
         for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
         const EngineScenario scenario = DecodeScenario(bytes.data(), bytes.size());
         bool done = false;
         const std::string difference = CheckScenario(scenario, &done);
-        ASSERT_EQ(difference, "") << "text '" << scenario.text << "' exit "
-                                  << scenario.exitNodeIndex;
+        ASSERT_EQ(difference, "") << "seed " << kSeed << " round " << round << ": text '"
+                                  << scenario.text << "' exit " << scenario.exitNodeIndex;
         ++(done ? completed : failed);
         if (done && NonAsciiSymbolInText(scenario)) ++completedWithNonAsciiSymbol;
+        const auto& lists = scenario.lists;
+        if (!lists.nons && !lists.breaks && !lists.enters) ++withoutSetters;
     }
     EXPECT_GT(completed, 20000);
     EXPECT_GT(failed, 20000);
     EXPECT_GT(completedWithNonAsciiSymbol, 3000);
+    EXPECT_GT(withoutSetters, 1000);
 }
 
 TEST(EngineAgainstReference, DeepAndWideTextsAgree) {

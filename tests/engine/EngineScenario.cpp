@@ -72,17 +72,29 @@ void FollowPolicy(RecordingOwner& owner, std::uint32_t policy) {
     };
 }
 
+// The setters in the orders a scenario may run them.
+enum Setter : std::uint8_t { kNons, kBreaks, kNodes };
+constexpr std::array<std::array<Setter, 3>, 4> kOrders = {{{kNons, kBreaks, kNodes},
+                                                           {kBreaks, kNodes, kNons},
+                                                           {kNodes, kNons, kBreaks},
+                                                           {kNodes, kBreaks, kNons}}};
+
 }  // namespace
 
+// The flags byte: bit 7, an exit pair index follows; bits 2 and 3, the order of the setters;
+// with bits 0 and 1 both set (a quarter of the scenarios), bits 4 to 6 name the setters left
+// out (bit 4 the non-symbols, 5 the break symbols, 6 the node pairs), from none to all three.
 EngineScenario DecodeScenario(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};
     EngineScenario scenario;
     const std::uint8_t flags = in.Next();
-    scenario.lists.nons = ReadList(in, (flags & 1) == 0 || (flags & 0x70) != 0x10);
-    scenario.lists.breaks = ReadList(in, (flags & 2) == 0 || (flags & 0x70) != 0x20);
+    const unsigned leftOut = (flags & 3) == 3 ? (flags >> 4) & 7u : 0u;
+    scenario.setterOrder = static_cast<std::uint8_t>((flags >> 2) & 3);
+    scenario.lists.nons = ReadList(in, (leftOut & 1) == 0);
+    scenario.lists.breaks = ReadList(in, (leftOut & 2) == 0);
     auto enters = ReadList(in, true);
     auto exits = ReadList(in, true);
-    if ((flags & 0x70) != 0x30) {
+    if ((leftOut & 4) == 0) {
         if (enters->size() == exits->size()) {
             scenario.lists.enters = std::move(enters);
             scenario.lists.exits = std::move(exits);
@@ -113,12 +125,21 @@ std::string CheckScenario(const EngineScenario& scenario, bool* completed) {
 
     SymbolEngine engine(&engineOwner);
     const auto& lists = scenario.lists;
-    // An engine set up the way the scenario says; a refused pair first, to show it is kept out.
-    if (lists.nons) engine.SetNonSymbols(*lists.nons);
-    if (lists.breaks) engine.SetBreakSymbols(*lists.breaks);
-    if (lists.enters) {
-        engine.SetNodeSymbols({"x"}, {});
-        engine.SetNodeSymbols(*lists.enters, *lists.exits);
+    // An engine set up the way the scenario says, by the setters it names in its order; a
+    // refused pair before the node pairs, to show it is kept out.
+    std::string setters;
+    for (const Setter setter : kOrders[scenario.setterOrder % kOrders.size()]) {
+        if (setter == kNons && lists.nons) {
+            engine.SetNonSymbols(*lists.nons);
+            setters += " nons";
+        } else if (setter == kBreaks && lists.breaks) {
+            engine.SetBreakSymbols(*lists.breaks);
+            setters += " breaks";
+        } else if (setter == kNodes && lists.enters) {
+            engine.SetNodeSymbols({"x"}, {});
+            engine.SetNodeSymbols(*lists.enters, *lists.exits);
+            setters += " nodes";
+        }
     }
     ReferenceResolver reference(lists, &referenceOwner);
 
@@ -155,6 +176,9 @@ std::string CheckScenario(const EngineScenario& scenario, bool* completed) {
     }
     if (engineError && !engineResult.IsEmpty() && engineReaded == -99) {
         differences << "a failed level returned a value\n";
+    }
+    if (differences.tellp() > 0) {
+        differences << "setters run:" << (setters.empty() ? " none" : setters) << "\n";
     }
     return differences.str();
 }

@@ -9,11 +9,12 @@
 namespace tallyline::testing {
 
 // One resolution built from arbitrary bytes: symbol lists drawn mostly from a small pool of
-// symbols that collide with each other and with the text, sometimes raw bytes, a text, an exit pair
-// index and how the owner reacts to each event (writing results or ParentSymbol, reporting an
-// error).
+// symbols that collide with each other and with the text, sometimes raw bytes, which setters
+// run and in which order (any subset of them, none included), a text, an exit pair index and
+// how the owner reacts to each event (writing results or ParentSymbol, reporting an error).
 struct EngineScenario {
-    ReferenceResolver::Lists lists;
+    ReferenceResolver::Lists lists;  // a kind whose setter does not run is nullopt
+    std::uint8_t setterOrder = 0;    // 0 to 3, an index into the orders CheckScenario knows
     std::string text;
     std::int32_t exitNodeIndex = -1;
     std::uint32_t ownerPolicy = 0;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/RecordingOwner.h"
@@ -512,6 +514,79 @@ TEST_F(Resolver, DepthIsBoundedAtOneThousandNestedLevels) {
     outcome = Resolve("(2)");
     EXPECT_FALSE(outcome.isError);
     EXPECT_EQ(owner.log, (Log{"enum 2 ^ ()", "final 2 ^ ()", "final R1 ^ ()"}));
+}
+
+// The depth bound counts the levels of every open resolution: one started from inside the
+// innermost Finalize of 999 nested brackets is the 1,000th nested level and resolves; from
+// inside 1,000 it would be the 1,001st and fails, and the outer resolution goes on.
+TEST_F(Resolver, DepthBoundCountsAResolutionStartedInsideTheInnermostFinalize) {
+    UseCalculatorLists(engine);
+    for (const auto& [depth, innerFails] :
+         {std::pair{998, false}, std::pair{999, false}, std::pair{1000, true}}) {
+        SCOPED_TRACE(depth);
+        owner.Clear();
+        const auto size = static_cast<std::size_t>(depth);
+        bool entered = false;
+        bool innerError = !innerFails;
+        Value innerResult;
+        owner.onFinalize = [&](TokenList&, std::int32_t, Value& result, bool&, Value&) {
+            result = Value("R");
+            if (entered) return;
+            entered = true;  // the innermost level of the outer resolution completes first
+            std::int32_t readed = 0;
+            Value parent;
+            innerResult = engine.ExpressionResolver("1", readed, innerError, -1, parent);
+        };
+        const Outcome outcome = Resolve(std::string(size, '(') + "1" + std::string(size, ')'));
+        EXPECT_FALSE(outcome.isError);
+        EXPECT_EQ(innerError, innerFails);
+        EXPECT_EQ(Show(innerResult), innerFails ? "()" : "R");
+        EXPECT_EQ(owner.finalizes, depth + 1 + (innerFails ? 0 : 1));
+    }
+}
+
+// A text in front of an enter symbol needs a slot as well: with the 512 slots full, it fails
+// the level before the bracket opens.
+TEST_F(Resolver, TextInFrontOfABracketFindsNoSlotPast512) {
+    UseCalculatorLists(engine);
+    std::string full;  // 512 tokens
+    for (int k = 0; k < 256; ++k) full += "1+";
+    for (const char* node : {"x(1)", "x(", "sqr(1)"}) {
+        SCOPED_TRACE(node);
+        owner.Clear();
+        const Outcome outcome = Resolve(full + node);
+        EXPECT_TRUE(outcome.isError);
+        EXPECT_TRUE(outcome.result.IsEmpty());
+        EXPECT_EQ(owner.finalizes, 0);
+        EXPECT_EQ(owner.log.size(), 256u);
+    }
+    owner.Clear();
+    EXPECT_FALSE(Resolve(full.substr(2) + "x(1)").isError);  // 511 tokens: the text fits
+    EXPECT_EQ(owner.finalizes, 2);
+}
+
+// A view ends its text wherever the buffer behind it goes on: a symbol that the view's end
+// cuts short is operand text, as it is in a string of the view's length alone.
+TEST_F(Resolver, AViewEndsItsTextWhateverFollowsInTheBuffer) {
+    UseCalculatorLists(engine);
+    const std::string buffer = "1 AND 3";
+    Resolve(std::string_view(buffer).substr(0, 4));
+    EXPECT_EQ(owner.log, (Log{"enum 1 ^ ()", "enum AN ^ ()", "final 1|AN ^ ()"}));
+
+    for (const std::string text : {"1 AND 3", "2+sqr(4)", "1 OR 2", "((1))", "7 xor 1\r\n"}) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            const std::string_view view = std::string_view(text).substr(0, cut);
+            SCOPED_TRACE(std::string(view));
+            owner.Clear();
+            const Outcome fromView = Resolve(view);
+            const Log viewLog = owner.log;
+            owner.Clear();
+            const Outcome alone = Resolve(std::string(view));
+            EXPECT_EQ(viewLog, owner.log);
+            EXPECT_EQ(fromView.isError, alone.isError);
+            EXPECT_EQ(fromView.readed, alone.readed);
+        }
+    }
 }
 
 TEST_F(Resolver, EveryLevelStartsWithEmptySlotsWhateverTheOwnerWrote) {

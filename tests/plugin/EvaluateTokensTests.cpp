@@ -164,6 +164,14 @@ TEST(SymbolIndexOf, FindsExactlyTheSymbolsOfTheTable) {
     };
     std::vector<std::string> texts{"", "OX", "AN", "+-", "SQ", "SQRT", "A", "an", "abs ", "(", ")"};
     for (int b = 0; b < 256; ++b) texts.emplace_back(1, static_cast<char>(b));
+    // Every word of two and three letters: most share a hash slot with some symbol.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (const char a : letters) {
+        for (const char b : letters) {
+            texts.push_back({a, b});
+            for (const char c : letters) texts.push_back({a, b, c});
+        }
+    }
     for (const std::string_view symbol : SymbolTable) {
         std::string lower(symbol);
         std::string upper(symbol);

@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A run of signed operands is added from the left.
                       Case{"0.1+0.2+0.3", "0.6000000000000001"}, Case{"1+1E16-1E16", "0"},
                       Case{"1E16-1E16+1", "1"}, Case{"(0.1+0.2+0.3)", "0.6000000000000001"},
+                      // Also a run between word operators.
+                      Case{"0.7+1e16-1e16 AND 1", "0"}, Case{"1 AND 1e16-1e16+0.7", "1"},
+                      Case{"2 OR 0.7+1e16-1e16", "2"},
                       // The left operand of "^", "*" and a word operator must be a number.
                       Case{"2 AND ^3", "Error!"}, Case{"2 OR *3", "Error!"},
                       Case{"2 MOD /3", "Error!"}, Case{"2 XOR ^3 AND 1", "Error!"}));
@@ -131,10 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"\xC3\xA9", "Error!"}, Case{"sqrt(4)", "Error!"},
                       Case{"sgn(0)(2)", "Error!"}));
 
+// Words of two letters that share a symbol's hash slot are no symbol: as an operator (MOD, XOR,
+// EQV, IMP, AND, OR) or as a function name (SQR, SIN, LOG, ABS, SGN, TAN, EXP, COS, ATN).
+INSTANTIATE_TEST_SUITE_P(
+    WordsBesideSymbols, Expression,
+    ::testing::Values(Case{"7 ak 3", "Error!"}, Case{"7 bf 3", "Error!"}, Case{"7 cf 3", "Error!"},
+                      Case{"7 ba 3", "Error!"}, Case{"7 fe 3", "Error!"}, Case{"7 fg 3", "Error!"},
+                      Case{"ab(4)", "Error!"}, Case{"ac(4)", "Error!"}, Case{"ad(4)", "Error!"},
+                      Case{"al(4)", "Error!"}, Case{"ao(4)", "Error!"}, Case{"ar(4)", "Error!"},
+                      Case{"bb(4)", "Error!"}, Case{"cb(4)", "Error!"}, Case{"dj(4)", "Error!"},
+                      Case{"7 mod 3", "1"}, Case{"sqr(4)", "2"}));
+
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticFaults, Expression,
     ::testing::Values(Case{"1/0", "Error!"}, Case{"0/0", "Error!"}, Case{"1/(2-2)", "Error!"},
                       Case{"1e308*10", "Error!"}, Case{"1e308+1e308", "Error!"},
+                      Case{"1e308*1+1e308*1", "Error!"}, Case{"1e308+1e308*1", "Error!"},
+                      Case{"1e308^1+1e308", "Error!"}, Case{"(1e308*1+1e308*1) AND 0", "Error!"},
                       Case{"10^400", "Error!"}, Case{"1e10000000000000000000", "Error!"},
                       Case{"1e308/0.1", "Error!"}, Case{"0^-1", "Error!"},
                       Case{"sqr(-4)", "Error!"}, Case{"log(0)", "Error!"},

@@ -73,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         Read{"huge_exponent", "1e999999999999999999", kInf},
         Read{"tiny_exponent", "1e-999999999999999999", 0},
         Read{"zero_huge_exponent", "0e999999999999", 0},
+        // Exponents past what 64 bits hold.
+        Read{"exponent_past_64_bits", "1e10000000000000000000", kInf},
+        Read{"negative_exponent_past_64_bits", "1e-10000000000000000000", 0},
+        Read{"fraction_exponent_past_64_bits", "0.001e+99999999999999999999999999", kInf},
+        Read{"digits_exponent_past_64_bits", "123456789012345678901234567890e99999999999999999999",
+             kInf},
         // Ties go to the even neighbour; any nonzero digit after them, however far, rounds up.
         Read{"half_smallest", kHalfSmallest + "e-1075", 0},
         Read{"past_half_smallest", kHalfSmallest + kZeros + "1e-2076", kMin},

@@ -73,7 +73,8 @@ struct EngineState;  // the lists and the storage that resolutions reuse
 // Symbol lists are copied; changing the caller's list afterwards changes nothing here. Symbols
 // are matched with A-Z equal to a-z. An empty entry keeps its index but never matches; an
 // empty list is accepted (upper bound -1) and matches nothing. A kind never set fails every
-// resolution that tests it, and every resolution of a text of one character or more does. Texts
+// resolution that tests it, which every resolution does but a call for a nested level whose
+// text begins with its exit symbol: that level completes there, before any list is tested. Texts
 // are UTF-8 and all positions and counts are in characters (code points; an invalid byte is one
 // character).
 //
