@@ -589,6 +589,31 @@ TEST_F(Resolver, AViewEndsItsTextWhateverFollowsInTheBuffer) {
     }
 }
 
+// A symbol is compared with the text a word at a time, and the text's word is padded with zero
+// bytes past its end: a symbol that ends in a zero byte must still not match where the text
+// ends before it.
+TEST_F(Resolver, ASymbolEndingInAZeroByteMatchesOnlyWhereTheTextHoldsItWhole) {
+    engine.SetNonSymbols({" "});
+    engine.SetNodeSymbols({"("}, {")"});
+    engine.SetBreakSymbols({"+", std::string("a\0", 2), std::string("(\0\0", 3)});
+    for (const std::string_view text : {"1+a", "a", "1+(", "(2)"}) {
+        SCOPED_TRACE(std::string(text));
+        owner.Clear();
+        const Outcome with = Resolve(text);
+        const Log withLog = owner.log;
+        engine.SetBreakSymbols({"+"});
+        owner.Clear();
+        const Outcome without = Resolve(text);
+        EXPECT_EQ(withLog, owner.log);
+        EXPECT_EQ(with.isError, without.isError);
+        EXPECT_EQ(with.readed, without.readed);
+        engine.SetBreakSymbols({"+", std::string("a\0", 2), std::string("(\0\0", 3)});
+    }
+    owner.Clear();
+    Resolve(std::string("1+a\0", 4));  // here it stands whole
+    EXPECT_EQ(owner.log.back(), std::string("final 1|+|a\0 ^ ()", 17));
+}
+
 TEST_F(Resolver, EveryLevelStartsWithEmptySlotsWhateverTheOwnerWrote) {
     UseCalculatorLists(engine);
     owner.onFinalize = [&](TokenList& slots, std::int32_t, Value& result, bool&, Value&) {
