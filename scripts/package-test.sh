@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+commit=$(git rev-parse HEAD)  # what the two clones build
 jobs=${JOBS:-$(nproc)}
 export JOBS=$jobs  # for the package builds it runs
 work=$(mktemp -d)
@@ -152,9 +153,11 @@ check_debs() {
   done
   echo "ok: appstreamcli compose puts org.tallyline.Tallyline and its icons in the catalog"
 
-  # The same commit, cloned twice into different folders, gives bit-identical packages.
+  # The same commit, cloned twice into different folders, gives bit-identical packages; the
+  # commit is the one checked out when this test began, whatever is committed meanwhile.
   for clone in a b; do
     git clone -q --no-local "$root" "$work/clone-$kind-$clone"
+    git -C "$work/clone-$kind-$clone" checkout -q "$commit"
     (cd "$work/clone-$kind-$clone" && bash scripts/build-packages.sh build "$@" >/dev/null 2>&1) ||
       { echo "FAILED: packages from clone $clone"; exit 1; }
   done
