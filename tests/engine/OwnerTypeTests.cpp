@@ -41,6 +41,7 @@ static_assert(OwnerPromises<SymbolEngineEvents>::HearsEnumSymbols);
 static_assert(!OwnerPromises<QuietOwner>::LeavesSpareSlotsEmpty);
 static_assert(!OwnerPromises<QuietOwner>::HearsEnumSymbols);
 static_assert(OwnerPromises<CarelessOwner>::LeavesSpareSlotsEmpty);
+static_assert(!OwnerPromises<CarelessOwner>::HearsEnumSymbols);
 
 void UseCalculatorListsOn(auto& engine) {
     engine.SetNonSymbols({"\t", "\r\n", " "});
