@@ -10,13 +10,21 @@
 # sources under /etc/apt), asked of apt when the script runs.
 # A development check, not part of the test command: it downloads and installs some 650 packages.
 # Needs root (debootstrap, chroot); installs debootstrap if it is missing.
-# Usage: fresh-debian-check.sh [FOLDER]   the new system goes there (default: a temporary
-#        folder, removed at the end; a given folder is kept for a look inside)
+# With --run it checks instead that `install-deps.sh --run` installs all that building and
+# running the calculator needs: it builds the calculator as scripts/run.sh does and starts it on
+# Qt's offscreen platform for a few seconds.
+# Usage: fresh-debian-check.sh [--run] [FOLDER]   the new system goes there (default: a
+#        temporary folder, removed at the end; a given folder is kept for a look inside)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 [[ $(id -u) -eq 0 ]] || { echo "run as root: debootstrap and chroot need it"; exit 1; }
 jobs=${JOBS:-8}
+run_only=0
+if [[ "${1:-}" == --run ]]; then
+  run_only=1
+  shift
+fi
 
 if [[ -n "${1:-}" ]]; then
   target=$1
@@ -73,6 +81,23 @@ in_chroot() {
   chroot "$target" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 JOBS="$jobs" bash -c "cd /src/tallyline && $1"
 }
+
+if ((run_only)); then
+  step "scripts/install-deps.sh --run"
+  in_chroot 'bash scripts/install-deps.sh --run' >"$target/install-deps.log" 2>&1 ||
+    { tail -n 40 "$target/install-deps.log"; exit 1; }
+  grep '^Installing:' "$target/install-deps.log"
+  echo "   $(chroot "$target" dpkg-query -W -f='${Package}\n' | wc -l) packages installed"
+  step "the calculator built as scripts/run.sh builds it, and started offscreen"
+  # It runs until it is closed: still running after 5 seconds (timeout's 124) is a start.
+  in_chroot 'cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF >/dev/null &&
+    cmake --build build-release -j "$JOBS" --target tallyline >/dev/null &&
+    { QT_QPA_PLATFORM=offscreen timeout 5 build-release/window/tallyline; test $? -eq 124; } &&
+    echo "ok: the calculator builds and runs"'
+  step_end
+  echo "fresh Debian 12 check of the run command passed in $((SECONDS - total_start)) s"
+  exit 0
+fi
 
 step "scripts/install-deps.sh"
 in_chroot 'bash scripts/install-deps.sh' >"$target/install-deps.log" 2>&1 ||
