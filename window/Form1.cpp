@@ -12,6 +12,7 @@
 
 #include "window/Module1.h"
 #include "window/desktop/FixedSize.h"
+#include "window/desktop/FrameAccessible.h"
 #include "window/input/ExpressionLine.h"
 #include "window/input/ResultLine.h"
 
@@ -74,6 +75,7 @@ Box* MakeTextBox(QWidget* form, int top, int height, const QColor& text) {
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
+    AnnounceAsFrame(this);  // a screen reader's window, before anything tells it of this one
     RegisterResources();
     setWindowTitle(QStringLiteral("Tallyline"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tallyline.xpm")));
