@@ -22,7 +22,7 @@ void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 // Elsewhere no connection is tried (libwayland would complain of a missing runtime folder).
 bool WaylandPlatformPossible() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0') return std::strncmp(platform, "wayland", 7) == 0;
+    if (platform != nullptr && *platform != '\0') return IsWaylandPlatformName(platform);
     const char* session = std::getenv("XDG_SESSION_TYPE");
     return std::getenv("WAYLAND_DISPLAY") != nullptr ||
            (session != nullptr && std::strcmp(session, "wayland") == 0);
@@ -40,6 +40,11 @@ bool CompositorDecorates(wl_display* display) {
 }
 
 }  // namespace
+
+bool IsWaylandPlatformName(const char* name) {
+    static constexpr char kWayland[] = "wayland";
+    return name != nullptr && std::strncmp(name, kWayland, sizeof kWayland - 1) == 0;
+}
 
 bool UseOwnWaylandTitleBar() {
     if (!WaylandPlatformPossible()) return false;

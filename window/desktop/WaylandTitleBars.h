@@ -10,4 +10,8 @@ namespace tallyline {
 // exists; it opens and closes a connection of its own to the compositor.
 bool UseOwnWaylandTitleBar();
 
+// Whether a Qt platform name, or the first of a list of them ("wayland;xcb"), is one of Qt's
+// Wayland platforms: "wayland" and its variants such as "wayland-egl".
+bool IsWaylandPlatformName(const char* name);
+
 }  // namespace tallyline
