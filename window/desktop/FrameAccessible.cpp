@@ -58,7 +58,8 @@ void AnnounceAsFrame(QWidget* window) {
 }
 
 void AnnounceAsTitleBar(QWidget* bar) {
-    Announce(bar, QAccessible::TitleBar);
+    Announce(bar, QAccessible::Pane);
+    bar->setAccessibleName(QStringLiteral("Title bar"));
 }
 
 }  // namespace tallyline

@@ -13,7 +13,8 @@ namespace tallyline {
 // as a panel once it sits inside another window.
 void AnnounceAsFrame(QWidget* window);
 
-// The widget reads as a title bar, named by its accessible name.
+// The widget reads as a panel named "Title bar", which holds the caption and the buttons:
+// at-spi has no title bar role, and Qt would make its title bar role a text.
 void AnnounceAsTitleBar(QWidget* bar);
 
 }  // namespace tallyline

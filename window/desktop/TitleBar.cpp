@@ -186,7 +186,6 @@ int TitleBar::HeightFor(const QFont& font) {
 TitleBar::TitleBar(const QIcon& icon, const QString& caption, QWidget* parent) : QWidget(parent) {
     AnnounceAsTitleBar(this);
     setObjectName(QStringLiteral("TitleBar"));
-    setAccessibleName(caption);
 
     auto* iconButton = new BarButton(this, BarButton::Glyph::kIcon, QStringLiteral("icon"),
                                      QStringLiteral("Window menu"));
