@@ -136,7 +136,7 @@ class TitleBarTests : public QObject {
 
 private:
     std::unique_ptr<TitleBar> bar;
-    QIcon Icon() const { return QIcon(QStringLiteral(":/icons/tallyline.xpm")); }
+    QIcon Icon() const { return WindowIcon(); }
 
 private slots:
     void init() {
@@ -349,6 +349,62 @@ private slots:
         QCOMPARE(caption.background, barColour);
         QVERIFY(caption.strongest >= TitleBar::kMinimumContrast);
         QVERIFY2(caption.strong * 4 >= caption.pixels, qPrintable(QString::number(caption.strong)));
+    }
+
+    // The bar shows the icon's picture drawn for the size nearest to 16 logical pixels in device
+    // pixels, pixel for pixel, in the middle of the icon's button.
+    void iconDrawnForTheSizeEachScaleNeeds_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("scale 1") << 1.0 << QStringLiteral(":/icons/tallyline-16.xpm");
+        QTest::newRow("scale 1.25") << 1.25 << QStringLiteral(":/icons/tallyline-22.xpm");
+        QTest::newRow("scale 1.5") << 1.5 << QStringLiteral(":/icons/tallyline-24.xpm");
+        QTest::newRow("scale 2") << 2.0 << QStringLiteral(":/icons/tallyline.xpm");
+    }
+    void iconDrawnForTheSizeEachScaleNeeds() {
+        QFETCH(double, scale);
+        QFETCH(QString, picture);
+        const QImage expected = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!expected.isNull());
+        const QImage image = Render(bar.get(), scale);
+        const QRect area =
+            DeviceArea(bar->findChild<QAbstractButton*>(QStringLiteral("icon")), scale);
+        const QRgb background = Measure(image, area).background;
+        QRect drawn;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if ((image.pixel(x, y) | 0xff000000) != background) drawn |= QRect(x, y, 1, 1);
+            }
+        }
+        QRect opaque;  // the picture's own extent, without its transparent border
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                if (qAlpha(expected.pixel(x, y))) opaque |= QRect(x, y, 1, 1);
+            }
+        }
+        QCOMPARE(drawn.size(), opaque.size());
+        const QPoint origin = drawn.topLeft() - opaque.topLeft();
+        QVERIFY(std::abs((origin.x() - area.left()) -
+                         (area.right() - origin.x() - expected.width() + 1)) <= 2);
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb want = qAlpha(expected.pixel(x, y)) ? expected.pixel(x, y) : background;
+                QCOMPARE(QColor(image.pixel(origin.x() + x, origin.y() + y)), QColor(want));
+            }
+        }
+    }
+
+    // The window carries every picture drawn for a size, each at its own size.
+    void windowIconHasEverySize() {
+        Form1 form;
+        QList<QSize> sizes = form.windowIcon().availableSizes();
+        std::sort(sizes.begin(), sizes.end(),
+                  [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32),
+                                      QSize(48, 48)}));
+        for (const QSize& size : sizes) {
+            QCOMPARE(form.windowIcon().pixmap(size, 1.0).size(), size);
+        }
     }
 
     // Alt+Space opens the menu and Alt+F4 asks to close, wherever the bar's window has the

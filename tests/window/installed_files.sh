@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install of a build into a temporary prefix: the binary, a valid desktop file, valid
 # AppStream metadata (by both validators), a manual page that man shows without warnings, the
-# icons at every size, the SVG drawn exactly like the 256-pixel PNG; and nothing that belongs
-# to a Debian package build alone (its changelog and copyright files).
+# icons at every size (16, 22, 24 and 48 pixels drawn for their size, pixel-aligned in the
+# colours of the window's icon), the SVG drawn exactly like the 256-pixel PNG; and nothing that
+# belongs to a Debian package build alone (its changelog and copyright files).
 # Usage: installed_files.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -19,9 +20,22 @@ warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tallyline.1.gz"
 [[ -z "$warnings" ]] || { echo "$warnings"; exit 1; }
 
 icons=$prefix/share/icons/hicolor
-for size in 32 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   file=$icons/${size}x${size}/apps/$id.png
   [[ "$(identify -format '%w x %h' "$file")" == "$size x $size" ]] || { echo "FAILED: $file"; exit 1; }
+done
+# The colours of an icon, one "R,G,B,A" a line.
+colours() { convert "$1" -depth 8 -format %c histogram:info:- | sed -E 's/.*\(([0-9, ]+)\).*/\1/; s/ //g' | sort -u; }
+colours "$icons/32x32/apps/$id.png" >"$prefix/colours-32"
+# A picture made for its size, not the 32-pixel one scaled down: no pixel blends two colours
+# or is half transparent, and the picture is not the 32's pixels sampled either.
+for size in 16 22 24 48; do
+  file=$icons/${size}x${size}/apps/$id.png
+  foreign=$(colours "$file" | grep -v -x -F -f "$prefix/colours-32" | grep -v -E ',0$' || true)
+  [[ -z "$foreign" ]] || { echo "FAILED: the $size-pixel icon blends colours: $foreign"; exit 1; }
+  convert "$icons/32x32/apps/$id.png" -sample "${size}x${size}" "$prefix/sampled.png"
+  difference=$(compare -metric AE "$file" "$prefix/sampled.png" null: 2>&1 || true)
+  [[ "$difference" != 0 ]] || { echo "FAILED: the $size-pixel icon is the 32-pixel one sampled"; exit 1; }
 done
 # The 32-pixel icon is the window's own; every larger one shows each of its pixels as a square.
 for size in 64 128 256; do
