@@ -163,6 +163,19 @@ private slots:
         QVERIFY(close->geometry().right() >= bar->width() - 4);
     }
 
+    // Laid out right to left (-reverse), the bar is mirrored: the icon at the right, the close
+    // button at the left.
+    void rightToLeftMirrorsTheBar() {
+        bar->setLayoutDirection(Qt::RightToLeft);
+        QTRY_VERIFY(bar->findChild<QAbstractButton*>(QStringLiteral("close"))->x() < 4);
+        const auto x = [this](const char* name) {
+            return bar->findChild<QWidget*>(QLatin1String(name))->x();
+        };
+        QVERIFY(x("close") < x("minimise"));
+        QVERIFY(x("minimise") < x("caption"));
+        QVERIFY(x("caption") < x("icon"));
+    }
+
     void systemMenuHasMinimiseMoveCloseOnly() {
         QStringList texts;
         QList<unsigned> commands;

@@ -9,6 +9,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "window/desktop/WaylandTitleBars.h"
 
@@ -58,6 +59,7 @@ private:
 struct Case {
     const char* name;
     const char* platform;   // QT_QPA_PLATFORM, or null for none
+    const char* option;     // the command line's -platform option, or null for none
     bool sessionIsWayland;  // XDG_SESSION_TYPE=wayland and WAYLAND_DISPLAY set
     bool compositor;        // a compositor listens on the socket
     bool decorates;         // it offers the decoration manager
@@ -95,23 +97,32 @@ TEST_P(WaylandTitleBarsTest, DrawsItsOwnBarExactlyWhereNoOneElseDoes) {
     if (c.sessionIsWayland || c.platform) setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
     if (c.sessionIsWayland) setenv("XDG_SESSION_TYPE", "wayland", 1);
 
-    EXPECT_EQ(UseOwnWaylandTitleBar(), c.ownBar);
+    std::string program = "tallyline", flag = "-platform", name = c.option ? c.option : "";
+    std::vector<char*> argv{program.data()};
+    if (c.option) argv.insert(argv.end(), {flag.data(), name.data()});
+    if (c.option) setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+    EXPECT_EQ(UseOwnWaylandTitleBar(static_cast<int>(argv.size()), argv.data()), c.ownBar);
     const char* qtBar = std::getenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");
     EXPECT_EQ(qtBar ? std::string(qtBar) : std::string("unset"), c.ownBar ? "1" : "unset");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, WaylandTitleBarsTest,
-    testing::Values(Case{"WaylandWithoutDecorations", "wayland", false, true, false, true},
-                    Case{"WaylandWithDecorations", "wayland", false, true, true, false},
-                    Case{"WaylandEglWithoutDecorations", "wayland-egl", false, true, false, true},
-                    Case{"WaylandEglWithDecorations", "wayland-egl", false, true, true, false},
-                    Case{"ListWaylandFirst", "wayland;xcb", false, true, false, true},
-                    Case{"X11AskedFor", "xcb", true, true, false, false},
-                    Case{"Offscreen", "offscreen", true, true, false, false},
-                    Case{"SessionChoosesWayland", nullptr, true, true, false, true},
-                    Case{"SessionWithDecorations", nullptr, true, true, true, false},
-                    Case{"NoCompositor", "wayland", false, false, false, false}),
+    testing::Values(
+        Case{"WaylandWithoutDecorations", "wayland", nullptr, false, true, false, true},
+        Case{"WaylandWithDecorations", "wayland", nullptr, false, true, true, false},
+        Case{"WaylandEglWithoutDecorations", "wayland-egl", nullptr, false, true, false, true},
+        Case{"WaylandEglWithDecorations", "wayland-egl", nullptr, false, true, true, false},
+        Case{"ListWaylandFirst", "wayland;xcb", nullptr, false, true, false, true},
+        Case{"X11AskedFor", "xcb", nullptr, true, true, false, false},
+        Case{"Offscreen", "offscreen", nullptr, true, true, false, false},
+        Case{"SessionChoosesWayland", nullptr, nullptr, true, true, false, true},
+        Case{"SessionWithDecorations", nullptr, nullptr, true, true, true, false},
+        Case{"NoCompositor", "wayland", nullptr, false, false, false, false},
+        // The command line wins over the environment, as it does for Qt.
+        Case{"OptionWayland", "xcb", "wayland", false, true, false, true},
+        Case{"OptionX11", "wayland", "xcb", false, true, false, false},
+        Case{"OptionX11InWaylandSession", nullptr, "xcb", true, true, false, false}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(WaylandPlatformName, CountsEveryWaylandPlatformOfQt) {

@@ -3,8 +3,8 @@
 # presses Enter in it through the accessibility bus as a screen reader does
 # (AssistiveToolCheck.py): on X11 in a private X server with openbox, which draws the title
 # bar, or as a client of weston, which draws none, so that the window brings its own (weston
-# with its X11 back end inside a private Xvfb, where xdotool presses the keys). Stops exactly
-# what it started.
+# with its X11 back end inside a private Xvfb, where xdotool presses the keys; asked for by the
+# -platform option against QT_QPA_PLATFORM=xcb). Stops exactly what it started.
 # Usage: assistive_tool.sh TALLYLINE x11|wayland
 set -uo pipefail
 tallyline=$1 platform=${2:-x11}
@@ -14,6 +14,7 @@ if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
 fi
 work=$(mktemp -d)
 pids=()
+options=()
 source "$here/../../scripts/x-session.sh"
 stop_all() {
   x_session_kill "${pids[@]}"
@@ -37,13 +38,15 @@ else
   pids+=($!)
   x_session_wait 20 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ||
     { echo "weston did not start"; cat "$work/weston.log"; exit 1; }
-  export QT_QPA_PLATFORM=wayland
+  # The command line's platform option wins over the environment's, as Qt has it.
+  export QT_QPA_PLATFORM=xcb
+  options=(-platform wayland)
 fi
 # Asking for the accessibility bus starts it, as a service of this session's bus, which ends
 # with the session.
 x_session_wait 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
   org.a11y.Bus.GetAddress
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$tallyline" >"$work/tallyline.log" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$tallyline" "${options[@]}" >"$work/tallyline.log" 2>&1 &
 pids+=($!)
 if [[ "$platform" == x11 ]]; then
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tallyline$' | head -n1)
