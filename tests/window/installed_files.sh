@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # cmake --install of a build into a temporary prefix: the binary, a valid desktop file, valid
-# AppStream metadata (by both validators), a manual page that man shows without warnings, the
-# icons at every size (16, 22, 24 and 48 pixels drawn for their size, pixel-aligned in the
-# colours of the window's icon), the SVG drawn exactly like the 256-pixel PNG; and nothing that
-# belongs to a Debian package build alone (its changelog and copyright files).
+# AppStream metadata (by both validators), a manual page that man shows without warnings, its
+# placeholders filled in, the icons at every size (16, 22, 24 and 48 pixels drawn for their
+# size, pixel-aligned in the colours of the window's icon), the SVG drawn exactly like the
+# 256-pixel PNG; and nothing that belongs to a Debian package build alone (its changelog and
+# copyright files).
 # Usage: installed_files.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -18,6 +19,11 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 appstream-util validate-relax --nonet "$prefix/share/metainfo/$id.metainfo.xml"
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tallyline.1.gz" 2>&1 >/dev/null)
 [[ -z "$warnings" ]] || { echo "$warnings"; exit 1; }
+# The manual page is filled in: no placeholder left, a date and a version on its title line.
+man_page=$(zcat "$prefix/share/man/man1/tallyline.1.gz")
+! grep -q '@[A-Z_]*@' <<<"$man_page" || { echo "FAILED: the manual page keeps a placeholder"; exit 1; }
+grep -q -E '^\.TH TALLYLINE 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" "Tallyline [0-9]+\.[0-9]+' <<<"$man_page" ||
+  { echo "FAILED: the manual page's title line: $(head -n1 <<<"$man_page")"; exit 1; }
 
 icons=$prefix/share/icons/hicolor
 for size in 16 22 24 32 48 64 128 256; do
