@@ -169,7 +169,13 @@ TitleBar::Colours TitleBar::ColoursFor(const QPalette& palette) {
     }
     const QColor away =
         Luminance(colours.text) < Luminance(colours.bar) ? QColor(Qt::white) : QColor(Qt::black);
+    // A step towards the text colour is made smaller, down to two thirds, to keep some room
+    // above the minimum contrast.
     const auto step = [&](double share) {
+        for (double towards = share; towards >= share * 2 / 3; towards -= 0.02) {
+            const QColor shade = Mix(colours.bar, colours.text, towards);
+            if (Contrast(colours.text, shade) >= kMinimumContrast + 0.5) return shade;
+        }
         const QColor towards = Mix(colours.bar, colours.text, share);
         if (Contrast(colours.text, towards) >= kMinimumContrast) return towards;
         return Mix(colours.bar, away, share);
