@@ -12,6 +12,7 @@
 
 #include "window/Module1.h"
 #include "window/desktop/FixedSize.h"
+#include "window/desktop/FrameAccessible.h"
 #include "window/input/ExpressionLine.h"
 #include "window/input/ResultLine.h"
 
@@ -73,10 +74,22 @@ Box* MakeTextBox(QWidget* form, int top, int height, const QColor& text) {
 
 }  // namespace
 
+QIcon WindowIcon() {
+    RegisterResources();
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48}) {
+        icon.addFile(size == 32 ? QStringLiteral(":/icons/tallyline.xpm")
+                                : QStringLiteral(":/icons/tallyline-%1.xpm").arg(size),
+                     QSize(size, size));
+    }
+    return icon;
+}
+
 Form1::Form1(QWidget* parent) : QWidget(parent) {
+    AnnounceAsFrame(this);  // a screen reader's window, before anything tells it of this one
     RegisterResources();
     setWindowTitle(QStringLiteral("Tallyline"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tallyline.xpm")));
+    setWindowIcon(WindowIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

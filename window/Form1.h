@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+class QIcon;
 class QLabel;
 class QLineEdit;
 
@@ -11,6 +12,10 @@ namespace tallyline {
 
 class ExpressionLine;
 class MathPlugin;
+
+// The window's icon: its picture drawn for 16, 22, 24, 32 and 48 pixels, each used at its own
+// size (the title bar's, the task list's, a window switcher's), larger sizes made from the 32.
+QIcon WindowIcon();
 
 // The calculator's only window: the input line Text1 and, under it, the result line Text2,
 // each under its caption label. Enter in Text1 evaluates the whole input and shows the value,

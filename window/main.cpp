@@ -9,11 +9,12 @@
 
 int main(int argc, char* argv[]) {
     // Decided before Qt connects: Qt's own Wayland title bar is turned off where it would be used.
-    const bool ownTitleBar = tallyline::UseOwnWaylandTitleBar();
+    const bool ownTitleBar = tallyline::UseOwnWaylandTitleBar(argc, argv);
     // The Wayland app id and the X11 class name the desktop file matches the window by.
     QApplication::setDesktopFileName(QStringLiteral("org.tallyline.Tallyline"));
     QApplication application(argc, argv);
-    const bool wayland = QGuiApplication::platformName() == QStringLiteral("wayland");
+    const bool wayland =
+        tallyline::IsWaylandPlatformName(QGuiApplication::platformName().toUtf8().constData());
     int status = 0;
     {
         std::unique_ptr<QWidget> window = std::make_unique<tallyline::Form1>();

@@ -5,7 +5,8 @@
 # minimise and close buttons, no maximise button: no click or double click anywhere on it ever
 # asks for the maximised state), its system menu, that dragging it asks for a move, the app id,
 # the fixed size (a 601 by 80 client under the bar), that Enter evaluates, that the minimise
-# button asks to minimise, and that the close button and Ctrl+Q end the program with status 0.
+# button asks to minimise, that Alt+Space opens the menu, and that the close button, Ctrl+Q and
+# Alt+F4 end the program with status 0.
 # Starts its own Xvfb, weston and calculators and stops exactly those.
 # Usage: wayland_window.sh TALLYLINE OUTPUT_DIR
 set -uo pipefail
@@ -80,10 +81,11 @@ window_extent() {
   convert "$work/shot.png" -crop "681x190+$((left - 40))+$((top - 70))" +repage -fill white -opaque 'rgb(48,80,112)' -fill black +opaque white \
     -negate -trim -format '%w x %h' info:- 2>/dev/null
 }
-# Pixels of the bar's own background in the 30 rows above the client.
+# Pixels of the bar's own background in the 30 rows above the client: the window colour of the
+# application palette, Qt's own (RGB 239, 239, 239) under weston, which has no desktop theme.
 bar_pixels() {
   convert "$work/shot.png" -crop "601x30+$left+$((top - 30))" +repage \
-    -fill white +opaque 'rgb(56,56,72)' -fill black -opaque 'rgb(56,56,72)' \
+    -fill white +opaque 'rgb(239,239,239)' -fill black -opaque 'rgb(239,239,239)' \
     -negate -format '%[fx:round(mean * w * h)]' info:-
 }
 alive() { kill -0 "$app" 2>/dev/null && echo yes || echo no; }
@@ -214,9 +216,25 @@ fi
 check "Ctrl+Q ends the program with status 0" 0 "$(ended_with 10)"
 no_errors main
 
+# Under the bar of its own, Alt+Space opens the window menu and Alt+F4 ends a new calculator
+# with status 0, the keys pressed with the focus in its input line.
+gone() { ! find_window; }
+x_session_wait 5 gone
+start_app keys
+find_window_waiting || { echo "FAILED: no window for the keys appeared"; tail -20 "$log"; exit 1; }
+click_at "$((left + 300))" "$((top + 25))"
+before=$(popups)
+xdotool key alt+space
+x_session_wait 3 sh -c "[ \$(grep -c -E 'get_popup\\(' '$log') -gt $before ]"
+check "Alt+Space opens the window menu" yes "$( (($(popups) > before)) && echo yes || echo no)"
+xdotool key Escape
+x_session_wait 3 sh -c "[ \$(grep -c -E 'xdg_popup@[0-9]+\\.destroy\\(' '$log') -gt $(popups_gone) ]"
+xdotool key alt+F4
+check "Alt+F4 ends the program with status 0" 0 "$(ended_with 10)"
+no_errors keys
+
 # The close button, the rightmost, ends a new calculator with status 0, once the last one's
 # window has gone from the screen.
-gone() { ! find_window; }
 x_session_wait 5 gone
 start_app close
 find_window_waiting || { echo "FAILED: no second window appeared"; tail -20 "$log"; exit 1; }

@@ -5,12 +5,14 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "window/desktop/FixedSize.h"
+#include "window/desktop/FrameAccessible.h"
 #include "window/desktop/TitleBar.h"
 
 namespace tallyline {
 
-TitledFrame::TitledFrame(QWidget* content)
-    : content_(content), bar_(new TitleBar(content->windowIcon(), content->windowTitle(), this)) {
+TitledFrame::TitledFrame(QWidget* content) : content_(content) {
+    AnnounceAsFrame(this);
+    bar_ = new TitleBar(content->windowIcon(), content->windowTitle(), this);
     setWindowTitle(content->windowTitle());
     setWindowIcon(content->windowIcon());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
@@ -35,7 +37,7 @@ TitledFrame::TitledFrame(QWidget* content)
     connect(bar_, &TitleBar::closeRequested, this, [this] { close(); });
 
     winId();  // FixedSize follows the native window's states
-    new FixedSize(this, QSize(size.width(), size.height() + TitleBar::kHeight));
+    new FixedSize(this, QSize(size.width(), size.height() + bar_->height()));
 }
 
 bool TitledFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,8 @@
-// Draws the desktop's icons from the window's own 32 x 32 XPM icon, to the same design:
+// Draws the desktop's icons from an XPM picture of the window's icon (the 32 x 32 one, or one
+// drawn for a smaller size), to the same design:
 //   icon_from_xpm ICON.xpm OUT.png [SIZE]   the icon as a PNG, SIZE pixels square (a multiple
-//                                           of 32, each pixel an even square; default 32)
+//                                           of the picture's size, each pixel an even square;
+//                                           default the picture's own size)
 //   icon_from_xpm ICON.xpm OUT.svg          the icon as scalable vector graphics, one
 //                                           rectangle per run of equal pixels in a row
 #include <QtCore/QFile>
