@@ -7,7 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
-#include "window/ExpressionLine.h"
+#include "window/input/ExpressionLine.h"
 
 namespace tallyline {
 

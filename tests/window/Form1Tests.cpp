@@ -9,9 +9,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-#include "window/ExpressionLine.h"
+#include "window/input/ExpressionLine.h"
 #include "window/Form1.h"
-#include "window/SystemMenu.h"
+#include "window/desktop/SystemMenu.h"
 
 namespace tallyline {
 

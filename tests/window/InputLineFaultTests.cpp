@@ -14,7 +14,7 @@
 #include <QtWidgets/QMenu>
 #include <functional>
 
-#include "window/ExpressionLine.h"
+#include "window/input/ExpressionLine.h"
 
 namespace tallyline {
 

@@ -13,7 +13,7 @@
 #include <QtWidgets/QLineEdit>
 #include <functional>
 
-#include "window/ExpressionLine.h"
+#include "window/input/ExpressionLine.h"
 
 namespace tallyline {
 

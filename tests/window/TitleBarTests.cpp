@@ -8,9 +8,9 @@
 #include <QtWidgets/QToolButton>
 
 #include "window/Form1.h"
-#include "window/SystemMenu.h"
-#include "window/TitleBar.h"
-#include "window/TitledFrame.h"
+#include "window/desktop/SystemMenu.h"
+#include "window/desktop/TitleBar.h"
+#include "window/desktop/TitledFrame.h"
 
 // The window's icon is a resource of the window library, registered by hand.
 static void RegisterResources() {
