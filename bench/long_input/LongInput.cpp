@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "window/ExpressionLine.h"
+#include "window/input/ExpressionLine.h"
 #include "window/Form1.h"
 
 namespace {
