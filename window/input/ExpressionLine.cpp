@@ -266,7 +266,12 @@ bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
     if (found == kHandledKeys.end()) return false;
     const int scheme = KeyboardScheme();
     const bool collapse = scheme != QPlatformTheme::WindowsKeyboardScheme;
-    const auto ltr = [this] { return !RightToLeft(); };  // only the arrows ask
+    // Only the arrows ask; a direction key sets the direction for good, as in the line edit.
+    const auto ltr = [this] {
+        const bool rightToLeft = RightToLeft();
+        return direction_ == Qt::LayoutDirectionAuto ? !rightToLeft
+                                                     : direction_ == Qt::LeftToRight;
+    };
     const bool selected = model_.hasSelectedText();
     const qsizetype cursor = model_.cursor();
     const auto step = [&](bool mark, bool forward) {
@@ -366,9 +371,14 @@ bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
         case Key::Delete:
             model_.del();
             break;
+        // From the cursor, keeping the selection's anchor. Forward, what is left is deleted
+        // even when the move emptied the selection: then the character after the cursor goes.
         case Key::DeleteEndOfWord:
-        case Key::DeleteStartOfWord:  // from the cursor, keeping the selection's anchor
-            word(true, *found == Key::DeleteEndOfWord);
+            word(true, true);
+            model_.del();
+            break;
+        case Key::DeleteStartOfWord:
+            word(true, false);
             if (model_.hasSelectedText()) model_.del();
             break;
         default:
@@ -384,6 +394,13 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
     }
     if (isReadOnly()) {
         event->ignore();
+        return;
+    }
+    // The direction keys set the line's writing direction: the line edit lays out its stretch
+    // that way, and the arrows follow it.
+    if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
+        direction_ = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
+        QLineEdit::keyPressEvent(event);
         return;
     }
     const QString before = Before();
@@ -409,21 +426,57 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-// A commit alone goes into the whole text as typing does; a composition is shown by the line
-// edit in the window, and what it finally changes there goes into the whole text.
+// Without a composition, a commit, its replacement and a selection the input method asks for
+// act on the whole text, in its offsets, as in a plain line edit. A composition is shown by the
+// line edit in the window, after the whole selection has gone as the line edit removes it, and
+// what it finally changes there goes into the whole text.
 void ExpressionLine::inputMethodEvent(QInputMethodEvent* event) {
-    if (composing_ || isReadOnly() || !event->preeditString().isEmpty() ||
-        event->replacementLength() != 0 || event->commitString().isEmpty() ||
-        !event->attributes().isEmpty()) {
+    const bool selectionsOnly = std::all_of(
+        event->attributes().begin(), event->attributes().end(),
+        [](const QInputMethodEvent::Attribute& a) { return a.type == QInputMethodEvent::Selection; });
+    if (composing_ || isReadOnly() || !event->preeditString().isEmpty() || !selectionsOnly) {
+        if (!composing_ && !isReadOnly() && !event->preeditString().isEmpty() &&
+            model_.hasSelectedText()) {
+            const QString before = Before();
+            const qsizetype cursor = model_.cursor();
+            model_.removeSelectedText();
+            Changed(before, cursor);
+        }
         composing_ = !event->preeditString().isEmpty();
         QLineEdit::inputMethodEvent(event);
         return;
     }
     const QString before = Before();
     const qsizetype cursor = model_.cursor();
-    model_.insert(event->commitString());
+    model_.commit(event->commitString(), event->replacementStart(), event->replacementLength());
+    const qsizetype size = model_.text().size();
+    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+        const qsizetype to = std::clamp<qsizetype>(qsizetype(a.start) + a.length, 0, size);
+        if (a.length == 0) {
+            model_.place(to, 0, 0, false);
+        } else {
+            const qsizetype from = std::clamp<qsizetype>(a.start, 0, size);
+            model_.place(to, std::min(from, to), std::max(from, to), false);
+        }
+    }
     event->accept();
     Changed(before, cursor);
+}
+
+// What an input method asks of the text, in the whole text's offsets, as it would act on it.
+QVariant ExpressionLine::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImCursorPosition:
+            return static_cast<int>(model_.cursor());
+        case Qt::ImAnchorPosition:
+            return static_cast<int>(model_.anchor());
+        case Qt::ImSurroundingText:
+            return model_.text();
+        case Qt::ImCurrentSelection:
+            return model_.selectedText();
+        default:
+            return QLineEdit::inputMethodQuery(query);
+    }
 }
 
 // Tab, Shift+Tab and a shortcut select the whole text, unless a selection is already there.
@@ -596,8 +649,10 @@ void ExpressionLine::accessibleSetText(const QString& text) {
     setFullText(text);
 }
 
-// As the line edit does for an assistive tool: the text with the stretch replaced is set
-// anew, and the cursor goes to the end of what was put in.
+// As a plain line edit does for an assistive tool: the text with the stretch replaced is set
+// anew, which forgets the history and puts the cursor at the end. A stretch that begins past
+// the end is put at the end: the line edit would pad the text with blanks to reach it (an
+// insert) or drop it (a replacement).
 void ExpressionLine::accessibleReplace(qsizetype from, qsizetype to, const QString& with) {
     const QString& full = model_.text();
     from = std::clamp<qsizetype>(from, 0, full.size());
@@ -605,20 +660,24 @@ void ExpressionLine::accessibleReplace(qsizetype from, qsizetype to, const QStri
     QString text = full;
     text.replace(from, to - from, with);
     setFullText(text);
-    model_.moveCursor(from + with.size(), false);
-    ShowWindow();
 }
 
+// As the line edit's setSelection: from `start` to `end`, back from it if `end` lies before;
+// a start outside the text is ignored, and an empty stretch only moves the cursor.
 void ExpressionLine::accessibleSelect(qsizetype start, qsizetype end) {
-    const qsizetype size = model_.text().size();
-    start = std::clamp<qsizetype>(start, 0, size);
-    end = std::clamp<qsizetype>(end, 0, size);
-    if (start == end) {
-        model_.moveCursor(start, false);
-    } else {
-        model_.setSelection(start, end - start);
-    }
-    ShowWindow();
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    model_.setSelection(start, end - start);
+    Changed(before, cursor);
+}
+
+// As the line edit's setCursorPosition: a position past the end is ignored.
+void ExpressionLine::accessibleMoveCursor(qsizetype position) {
+    if (position > model_.text().size()) return;
+    const QString before = Before();
+    const qsizetype cursor = model_.cursor();
+    model_.moveCursor(std::max<qsizetype>(position, 0), false);
+    Changed(before, cursor);
 }
 
 }  // namespace tallyline

@@ -41,10 +41,12 @@ public:
     void accessibleSetText(const QString& text);
     void accessibleReplace(qsizetype from, qsizetype to, const QString& with);
     void accessibleSelect(qsizetype start, qsizetype end);
+    void accessibleMoveCursor(qsizetype position);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -80,6 +82,7 @@ private:
     bool windowAtEnd_ = true;    // the window reaches the end of the text
     bool composing_ = false;     // the line edit shows an input method's composition
     qsizetype strongAt_ = 0;     // the text's first strongly directed character, or its end
+    Qt::LayoutDirection direction_ = Qt::LayoutDirectionAuto;  // set by a direction key
     bool startClamped_ = false;  // the selection reaches before the window
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click

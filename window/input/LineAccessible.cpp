@@ -76,7 +76,13 @@ public:
         const ExpressionLine* line = Line();
         return static_cast<int>(line ? line->fullCursorPosition() : Edit()->cursorPosition());
     }
-    void setCursorPosition(int position) override { setSelection(0, position, position); }
+    void setCursorPosition(int position) override {
+        if (ExpressionLine* line = Line()) {
+            line->accessibleMoveCursor(position);
+        } else {
+            Edit()->setCursorPosition(position);
+        }
+    }
     QString text(int start, int end) const override {
         const QString whole = Whole();
         start = std::clamp(start, 0, static_cast<int>(whole.size()));

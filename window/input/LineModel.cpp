@@ -59,8 +59,8 @@ void LineModel::moveCursor(qsizetype position, bool mark) {
     cursor_ = position;
 }
 
-void LineModel::place(qsizetype cursor, qsizetype selStart, qsizetype selEnd) {
-    if (cursor != cursor_) separate();
+void LineModel::place(qsizetype cursor, qsizetype selStart, qsizetype selEnd, bool closeStep) {
+    if (cursor != cursor_ && closeStep) separate();
     cursor_ = std::clamp<qsizetype>(cursor, 0, text_.size());
     selStart_ = std::clamp<qsizetype>(selStart, 0, text_.size());
     selEnd_ = std::clamp<qsizetype>(selEnd, 0, text_.size());
@@ -94,6 +94,25 @@ void LineModel::deselect() {
 void LineModel::insert(const QString& text) {
     removeSelectedText();
     internalInsert(text);
+}
+
+// As the line edit takes a commit: without a commit the cursor ends where the replaced stretch
+// and the commit would have left it.
+void LineModel::commit(const QString& text, qsizetype from, qsizetype length) {
+    if (!text.isEmpty() || length > 0) removeSelectedText();
+    qsizetype after = cursor_;
+    if (from <= 0) after += text.size() - std::min(-from, length);
+    cursor_ = std::clamp<qsizetype>(cursor_ + from, 0, text_.size());
+    if (length > 0 && cursor_ + length <= text_.size()) {
+        selStart_ = cursor_;
+        selEnd_ = cursor_ + length;
+        removeSelectedText();
+    }
+    if (!text.isEmpty()) {
+        internalInsert(text);
+    } else {
+        cursor_ = std::clamp<qsizetype>(after, 0, text_.size());
+    }
 }
 
 // Backspace takes one code point: a surrogate pair whole, anything else one unit.
@@ -265,7 +284,6 @@ void LineModel::undo() {
             break;
         }
     }
-    separate();
 }
 
 // Redoes forward to the next step boundary, the mirror of undo().

@@ -42,8 +42,13 @@ public:
     void del();
     void removeSelectedText();
     // Puts the cursor and the selection where the line edit put them by itself (a click, a
-    // drag); a move of the cursor closes the undo step, as a move by key does.
-    void place(qsizetype cursor, qsizetype selStart, qsizetype selEnd);
+    // drag); a move of the cursor closes the undo step, as a move by key does, unless
+    // `closeStep` is false (an input method's selection).
+    void place(qsizetype cursor, qsizetype selStart, qsizetype selEnd, bool closeStep = true);
+    // An input method's commit: the selection goes, then `text` replaces `length` characters
+    // from `from` places after the cursor (before it if negative). A start past the end is the
+    // end, and a replacement that reaches past the end replaces nothing.
+    void commit(const QString& text, qsizetype from, qsizetype length);
     // Closes the current undo step: the next edit starts a new one.
     void separate() { separator_ = true; }
     void undo();
