@@ -43,6 +43,7 @@ namespace tallyline {
 namespace {
 
 constexpr int kShortRun = 150;
+constexpr qsizetype kLineWidth = 90;  // characters the field shows at once, and a few more
 
 // A small generator of our own, so that a seed gives the same numbers with any library.
 class Random {
@@ -214,6 +215,11 @@ struct Seen {
     bool focused = false;
     QString accessibleText;
     int accessibleCursor = 0;
+    // Not compared: what the stated differences look at.
+    bool strayed = false;     // a selection said to begin before the text
+    bool composing = false;   // an input method's composition is pending
+    bool wasLong = false;     // the text was longer than the line's stretch at some step
+    bool rightToLeft = false; // a direction key made the field right to left
 };
 
 // Where two texts first differ, for a message that a long text would bury.
@@ -229,7 +235,10 @@ QString Difference(const QString& ours, const QString& plain) {
 
 // What differs between the two, or nothing.
 QString Compare(const Seen& ours, const Seen& plain) {
-    if (ours.text != plain.text) return "text: " + Difference(ours.text, plain.text);
+    if (ours.text != plain.text) {
+        return "text: " + Difference(ours.text, plain.text) +
+               QStringLiteral(", cursor %1 against %2").arg(ours.cursor).arg(plain.cursor);
+    }
     if (ours.cursor != plain.cursor) {
         return QStringLiteral("cursor: %1 against %2").arg(ours.cursor).arg(plain.cursor);
     }
@@ -333,6 +342,7 @@ public:
             seen.selectionStart = model.hasSelectedText() ? model.selectionStart() : -1;
             seen.undo = model.isUndoAvailable();
             seen.redo = model.isRedoAvailable();
+            seen.strayed = model.hasSelectedText() && model.selectionStart() < 0;
         } else {
             seen.text = edit_->text();
             seen.cursor = edit_->cursorPosition();
@@ -340,6 +350,7 @@ public:
             seen.selectionStart = edit_->hasSelectedText() ? edit_->selectionStart() : -1;
             seen.undo = edit_->isUndoAvailable();
             seen.redo = edit_->isRedoAvailable();
+            seen.strayed = edit_->hasSelectedText() && edit_->selectionStart() < 0;
         }
         seen.focused = QApplication::focusWidget() == edit_;
         if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit_)) {
@@ -418,13 +429,17 @@ void Apply(Field& field, const Action& action) {
         case Kind::ShiftClick:
             QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, at);
             break;
+        // Between the clicks the field repaints, as it does between a user's clicks.
         case Kind::DoubleClick:
             QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
             QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
             break;
         case Kind::TripleClick:
             QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
             QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
             QTest::mouseClick(edit, Qt::LeftButton, {}, at);
             break;
         case Kind::Drag: {
@@ -531,10 +546,26 @@ Record Play(bool ours, const Case& c) {
     if (!record.shown) return record;
     SetClipboards(QStringLiteral("CLIP"), QStringLiteral("PRIM"));
     record.seen.emplace_back(QStringLiteral("the start"), field.Look());
+    bool composing = false;
+    bool wasLong = false;
+    bool rightToLeft = false;
     for (std::size_t k = 0; k < c.steps.size(); ++k) {
-        record.stated.push_back(StatedBy(c.steps[k], record.seen.back().second));
-        Apply(field, c.steps[k]);
-        record.seen.emplace_back(QStringLiteral("step %1 (%2)").arg(k + 1).arg(Describe(c.steps[k])),
+        const Action& step = c.steps[k];
+        Seen& before = record.seen.back().second;
+        wasLong = wasLong || before.text.size() > ExpressionLine::kWindow;
+        before.composing = composing;
+        before.wasLong = wasLong;
+        before.rightToLeft = rightToLeft;
+        record.stated.push_back(StatedBy(step, record.seen.back().second));
+        Apply(field, step);
+        if (step.kind == Kind::ImPreedit) composing = !step.text.isEmpty();
+        if (step.kind == Kind::Key && step.key.key() == Qt::Key_Direction_R) rightToLeft = true;
+        if (step.kind == Kind::Key && step.key.key() == Qt::Key_Direction_L) rightToLeft = false;
+        if (step.kind == Kind::ImCommit || step.kind == Kind::ImReplace ||
+            step.kind == Kind::ImSelection) {
+            composing = false;
+        }
+        record.seen.emplace_back(QStringLiteral("step %1 (%2)").arg(k + 1).arg(Describe(step)),
                                  field.Look());
     }
     const int most = static_cast<int>(c.steps.size()) * 3 + 8;
@@ -561,12 +592,20 @@ struct Found {
     QString stated;  // the stated difference a step up to there met, if any
 };
 
-// The first stated difference that a step up to `at` met on the plain field.
+QString kShown();
+
+// The first stated difference that a step up to `at` met on the plain field; where the mouse
+// lands only if no other.
 QString Explained(const Record& plain, std::size_t at) {
+    QString shown;
     for (std::size_t k = 0; k < std::min(at, plain.stated.size()); ++k) {
-        if (!plain.stated[k].isEmpty()) return plain.stated[k];
+        if (plain.stated[k] == kShown()) {
+            shown = plain.stated[k];
+        } else if (!plain.stated[k].isEmpty()) {
+            return plain.stated[k];
+        }
     }
-    return {};
+    return shown;
 }
 
 std::optional<Found> Differs(const Case& c) {
@@ -578,7 +617,15 @@ std::optional<Found> Differs(const Case& c) {
     const std::size_t both = std::min(ours.seen.size(), plain.seen.size());
     for (std::size_t k = 0; k < both; ++k) {
         const QString what = Compare(ours.seen[k].second, plain.seen[k].second);
-        if (!what.isEmpty()) return Found{k, ours.seen[k].first, what, Explained(plain, k)};
+        if (what.isEmpty()) continue;
+        QString stated = Explained(plain, k);
+        // Where the mouse lands in a long text is stated only as far as a line's width.
+        const Seen& o = ours.seen[k].second;
+        const Seen& p = plain.seen[k].second;
+        if (stated == kShown() && (o.text.size() != p.text.size() || std::abs(o.cursor - p.cursor) > kLineWidth)) {
+            stated.clear();
+        }
+        return Found{k, ours.seen[k].first, what, stated};
     }
     if (ours.seen.size() != plain.seen.size()) {
         return Found{both, QStringLiteral("the end"),
@@ -594,8 +641,42 @@ std::optional<Found> Differs(const Case& c) {
 // because the plain field loses or misplaces text there. Each names the step, and the state of
 // the plain field before it, where the difference begins; a differing sequence that met one of
 // them is counted, not failed. The README and ExpressionLine.h list the same ones.
+QString kShown() {
+    return QStringLiteral(
+        "where the mouse lands in a text that is or was longer than the stretch the line shows "
+        "(%1 characters): after the stretch scrolled otherwise than a plain field (a paste, a drop, "
+        "a click that selects all), or with a font whose characters are not a whole number of "
+        "pixels wide, a click, drag or drop lands up to a line's width away")
+        .arg(ExpressionLine::kWindow);
+}
+
 QString StatedBy(const Action& action, const Seen& before) {
     const qsizetype length = before.text.size();
+    if (before.composing) {
+        return QStringLiteral(
+            "what is done while an input method's composition is pending: a plain field counts "
+            "the composition in its positions (a cursor past the end of its text); the line "
+            "does not");
+    }
+    if (before.strayed) {
+        return QStringLiteral(
+            "the selection from -1 that a plain field leaves after redoing the removal of a "
+            "one-character selection made backwards: the next edit there removes characters "
+            "at its text's end and moves its cursor; the line keeps the text and the cursor");
+    }
+    static const std::vector<Kind> mouse = {Kind::Click,       Kind::ShiftClick, Kind::DoubleClick,
+                                            Kind::TripleClick, Kind::Drag,       Kind::MiddleClick,
+                                            Kind::Drop};
+    const bool byMouse = std::find(mouse.begin(), mouse.end(), action.kind) != mouse.end();
+    if (byMouse && length > ExpressionLine::kWindow &&
+        (before.rightToLeft || before.text.isRightToLeft())) {
+        return QStringLiteral(
+            "where the mouse lands in a right-to-left text longer than the stretch the line "
+            "shows (one whose first strong character is right to left, or after the "
+            "right-to-left direction key): the line lays out its stretch, a plain field the "
+            "whole text, and their ends are not at the same place");
+    }
+    if (byMouse && before.wasLong) return kShown();
     const qsizetype a = Offset(action.a, length);
     const qsizetype b = Offset(action.b, length);
     if ((action.kind == Kind::AccInsert && a > length) ||
@@ -605,9 +686,12 @@ QString StatedBy(const Action& action, const Seen& before) {
             "it starts: the line puts the text at the end or the start; a plain field pads the "
             "text with blanks, drops what is put in, or doubles the text after the start");
     }
+    // The commit removes the selection first.
+    const qsizetype left = length - before.selected.size();
+    const qsizetype cursor = before.selected.isEmpty() ? before.cursor : before.selectionStart;
     if (action.kind == Kind::ImReplace &&
-        (before.cursor + action.a > length ||
-         (action.b > 0 && before.cursor + action.a + action.b > length))) {
+        (cursor + action.a > left ||
+         (action.b > 0 && std::max<qsizetype>(0, cursor + action.a) + action.b > left))) {
         return QStringLiteral(
             "an input method's commit that starts or replaces past the end: the line puts it at "
             "the end and replaces nothing; a plain field pads the text with blanks, and its "
@@ -826,12 +910,98 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise) {
     return ok ? number : otherwise;
 }
 
+// The steps of a minimal case, written out.
+Action TypeStep(const QString& text) {
+    return {Kind::Type, text, {}, 0, 0};
+}
+Action KeyStep(QKeyCombination key) {
+    return {Kind::Key, {}, key, 0, 0};
+}
+Action KeyStep(QKeySequence::StandardKey key) {
+    return KeyStep(Binding(key));
+}
+Action Step(Kind kind, const QString& text = {}, int a = 0, int b = 0) {
+    return {kind, text, {}, a, b};
+}
+
+struct Steps {
+    std::vector<Action> list;
+};
+
 }  // namespace
+
+}  // namespace tallyline
+
+Q_DECLARE_METATYPE(tallyline::Steps)
+
+namespace tallyline {
 
 class LineRandomTests : public QObject {
     Q_OBJECT
 
 private slots:
+    // The minimal sequences that showed each kind of difference once, kept as fixed cases.
+    void minimalCases_data() {
+        using K = QKeySequence;
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<Steps>("steps");
+        QTest::newRow("typing after undo and redo joins the redone step")
+            << QStringLiteral("12")
+            << Steps{{TypeStep("6"), KeyStep(K::Undo), KeyStep(K::Redo), TypeStep("6"),
+                           KeyStep(K::Undo)}};
+        QTest::newRow("typing after an undone Backspace joins the typing before it")
+            << QStringLiteral("x")
+            << Steps{{TypeStep("ab"), KeyStep(Qt::Key_Backspace), KeyStep(K::Undo),
+                           TypeStep("c"), KeyStep(K::Undo)}};
+        QTest::newRow("Ctrl+Delete over a one-character selection made backwards")
+            << QStringLiteral("12+34+")
+            << Steps{{KeyStep(K::SelectPreviousChar), KeyStep(K::DeleteEndOfWord)}};
+        QTest::newRow("the right-to-left direction key turns the arrows")
+            << QStringLiteral("12+")
+            << Steps{{KeyStep(Qt::Key_Direction_R), KeyStep(K::SelectPreviousChar)}};
+        QTest::newRow("an emoji before the first right-to-left letter")
+            << QString() << Steps{{TypeStep(QStringLiteral("\U0001F600")),
+                                        TypeStep(QStringLiteral("\u0628")),
+                                        KeyStep(K::SelectPreviousChar)}};
+        QTest::newRow("an assistive tool's insert leaves the cursor at the end")
+            << QStringLiteral("abab") << Steps{{Step(Kind::AccInsert, "x", 1)}};
+        QTest::newRow("an assistive tool's delete leaves the cursor at the end")
+            << QStringLiteral("abab") << Steps{{Step(Kind::AccDelete, {}, 1, 3)}};
+        QTest::newRow("an assistive tool's cursor past the end is ignored")
+            << QStringLiteral("abc")
+            << Steps{{Step(Kind::AccSelect, {}, 0, 2), Step(Kind::AccCursor, {}, 16)}};
+        QTest::newRow("an assistive tool's selection starting past the end is ignored")
+            << QStringLiteral("abc") << Steps{{Step(Kind::AccSelect, {}, 16, 1)}};
+        QTest::newRow("an input method's commit one character on")
+            << QStringLiteral("abcdef")
+            << Steps{{KeyStep(K::MoveToStartOfLine), KeyStep(K::MoveToNextChar),
+                           Step(Kind::ImReplace, "X", 1, 0)}};
+        QTest::newRow("an input method's commit over the two before the cursor")
+            << QStringLiteral("abcdef") << Steps{{Step(Kind::ImReplace, "", -2, 2)}};
+        QTest::newRow("an input method's selection keeps the typing one step")
+            << QStringLiteral("ab")
+            << Steps{{TypeStep("12"), Step(Kind::ImSelection, {}, 1, 0), TypeStep("3"),
+                           KeyStep(K::Undo)}};
+        QTest::newRow("an input method's selection in a long text")
+            << SumText(8000, false) << Steps{{Step(Kind::ImSelection, {}, 6100, 2)}};
+        QTest::newRow("a composition over a selection longer than the stretch")
+            << SumText(8000, false)
+            << Steps{{KeyStep(K::SelectAll), Step(Kind::ImPreedit, "ab"),
+                           Step(Kind::ImCommit, "ab")}};
+        QTest::newRow("a middle click pastes as a step of its own")
+            << QString() << Steps{{TypeStep("2"), Step(Kind::MiddleClick, {}, 77)}};
+        QTest::newRow("a direction key makes the selection the X selection")
+            << SumText(8000, false)
+            << Steps{{KeyStep(K::SelectAll), KeyStep(Qt::Key_Direction_R)}};
+    }
+    void minimalCases() {
+        QFETCH(QString, start);
+        QFETCH(Steps, steps);
+        const Case c{0, start, Shown(start), steps.list};
+        const std::optional<Found> found = Differs(c);
+        if (found && found->stated.isEmpty()) QFAIL(qPrintable(Print(c, *found)));
+    }
+
     void initTestCase() {
         // Stand in for a screen reader's bridge, so that the line tells of its changes.
         QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();

@@ -181,19 +181,29 @@ void ExpressionLine::Changed(const QString& before, qsizetype cursorBefore) {
 bool ExpressionLine::RightToLeft() {
     const QString& text = model_.text();
     const qsizetype from = model_.takeChangedFrom();
-    if (from <= strongAt_) {
-        strongAt_ = std::min(from, text.size());
-        while (strongAt_ < text.size()) {
-            const QChar::Direction direction = text.at(strongAt_).direction();
-            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
-                break;
-            }
-            ++strongAt_;
+    const auto direction = [&](qsizetype at) {
+        const QChar c = text.at(at);
+        if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+            return QChar::direction(QChar::surrogateToUcs4(c, text.at(at + 1)));
         }
+        return c.direction();
+    };
+    if (from <= strongAt_) {
+        // A change inside a surrogate pair starts the search at the pair.
+        strongAt_ = std::min(from, text.size());
+        if (strongAt_ > 0 && strongAt_ < text.size() && text.at(strongAt_).isLowSurrogate()) {
+            --strongAt_;
+        }
+        while (strongAt_ < text.size()) {
+            const QChar::Direction d = direction(strongAt_);
+            if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) break;
+            strongAt_ += text.at(strongAt_).isHighSurrogate() ? 2 : 1;
+        }
+        strongAt_ = std::min(strongAt_, text.size());
     }
     if (strongAt_ >= text.size()) return false;
-    const QChar::Direction direction = text.at(strongAt_).direction();
-    return direction == QChar::DirR || direction == QChar::DirAL;
+    const QChar::Direction d = direction(strongAt_);
+    return d == QChar::DirR || d == QChar::DirAL;
 }
 
 // The line edit changed its text by itself: either setText() from outside, which replaces
@@ -401,6 +411,7 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
         direction_ = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
         QLineEdit::keyPressEvent(event);
+        SetPrimary();
         return;
     }
     const QString before = Before();
@@ -419,7 +430,11 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     Changed(before, cursor);
-    // A selection made by key becomes the X selection, as the line edit makes it.
+    SetPrimary();
+}
+
+// A selection made by key becomes the X selection, as the line edit makes it.
+void ExpressionLine::SetPrimary() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (model_.hasSelectedText() && clipboard->supportsSelection()) {
         clipboard->setText(model_.selectedText(), QClipboard::Selection);
@@ -525,7 +540,7 @@ void ExpressionLine::mouseReleaseEvent(QMouseEvent* event) {
         const QString before = Before();
         const qsizetype cursor = model_.cursor();
         model_.deselect();
-        model_.insert(clipboard->text(QClipboard::Selection));
+        Paste(true);  // its own undo step, as a paste by key
         event->accept();
         Changed(before, cursor);
         return;

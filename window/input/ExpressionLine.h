@@ -70,6 +70,7 @@ private:
     bool HandleStandardKey(QKeyEvent* event);
     void Paste(bool primary);
     void Copy();
+    void SetPrimary();
     void ShowWindow();
     QString Before() const;
     void Changed(const QString& before, qsizetype cursorBefore);
