@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "window/input/ExpressionLine.h"
 #include "window/Form1.h"
+#include "window/input/ExpressionLine.h"
 
 namespace {
 

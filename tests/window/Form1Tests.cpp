@@ -9,9 +9,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-#include "window/input/ExpressionLine.h"
 #include "window/Form1.h"
 #include "window/desktop/SystemMenu.h"
+#include "window/input/ExpressionLine.h"
 
 namespace tallyline {
 

@@ -170,7 +170,9 @@ QString Describe(const Action& action) {
         case Kind::AccSetText:
             return QStringLiteral("assistive tool sets the text ") + text;
         case Kind::AccInsert:
-            return QStringLiteral("assistive tool inserts %1 at offset #%2").arg(text).arg(action.a);
+            return QStringLiteral("assistive tool inserts %1 at offset #%2")
+                .arg(text)
+                .arg(action.a);
         case Kind::AccDelete:
             return QStringLiteral("assistive tool deletes offsets #%1 to #%2")
                 .arg(action.a)
@@ -216,10 +218,10 @@ struct Seen {
     QString accessibleText;
     int accessibleCursor = 0;
     // Not compared: what the stated differences look at.
-    bool strayed = false;     // a selection said to begin before the text
-    bool composing = false;   // an input method's composition is pending
-    bool wasLong = false;     // the text was longer than the line's stretch at some step
-    bool rightToLeft = false; // a direction key made the field right to left
+    bool strayed = false;      // a selection said to begin before the text
+    bool composing = false;    // an input method's composition is pending
+    bool wasLong = false;      // the text was longer than the line's stretch at some step
+    bool rightToLeft = false;  // a direction key made the field right to left
 };
 
 // Where two texts first differ, for a message that a long text would bury.
@@ -622,7 +624,8 @@ std::optional<Found> Differs(const Case& c) {
         // Where the mouse lands in a long text is stated only as far as a line's width.
         const Seen& o = ours.seen[k].second;
         const Seen& p = plain.seen[k].second;
-        if (stated == kShown() && (o.text.size() != p.text.size() || std::abs(o.cursor - p.cursor) > kLineWidth)) {
+        if (stated == kShown() &&
+            (o.text.size() != p.text.size() || std::abs(o.cursor - p.cursor) > kLineWidth)) {
             stated.clear();
         }
         return Found{k, ours.seen[k].first, what, stated};
@@ -643,10 +646,13 @@ std::optional<Found> Differs(const Case& c) {
 // them is counted, not failed. The README and ExpressionLine.h list the same ones.
 QString kShown() {
     return QStringLiteral(
-        "where the mouse lands in a text that is or was longer than the stretch the line shows "
-        "(%1 characters): after the stretch scrolled otherwise than a plain field (a paste, a drop, "
-        "a click that selects all), or with a font whose characters are not a whole number of "
-        "pixels wide, a click, drag or drop lands up to a line's width away")
+               "where the mouse lands in a text that is or was longer than the stretch the line "
+               "shows "
+               "(%1 characters): after the stretch scrolled otherwise than a plain field (a paste, "
+               "a drop, "
+               "a click that selects all), or with a font whose characters are not a whole number "
+               "of "
+               "pixels wide, a click, drag or drop lands up to a line's width away")
         .arg(ExpressionLine::kWindow);
 }
 
@@ -705,18 +711,37 @@ QString StatedBy(const Action& action, const Seen& before) {
 std::vector<QKeyCombination> Keys() {
     using K = QKeySequence;
     std::vector<QKeyCombination> keys;
-    const QList<QKeySequence> closing = QKeySequence::keyBindings(K::Quit) +
-                                        QKeySequence::keyBindings(K::Close) +
-                                        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q),
-                                                            QKeySequence(Qt::CTRL | Qt::Key_W)};
-    for (const K::StandardKey standard :
-         {K::Undo, K::Redo, K::SelectAll, K::Copy, K::Paste, K::Cut, K::DeleteEndOfLine,
-          K::MoveToStartOfLine, K::MoveToStartOfBlock, K::MoveToEndOfLine, K::MoveToEndOfBlock,
-          K::SelectStartOfLine, K::SelectStartOfBlock, K::SelectEndOfLine, K::SelectEndOfBlock,
-          K::MoveToNextChar, K::SelectNextChar, K::MoveToPreviousChar, K::SelectPreviousChar,
-          K::MoveToNextWord, K::MoveToPreviousWord, K::SelectNextWord, K::SelectPreviousWord,
-          K::Delete, K::DeleteEndOfWord, K::DeleteStartOfWord, K::DeleteCompleteLine,
-          K::Backspace}) {
+    const QList<QKeySequence> closing =
+        QKeySequence::keyBindings(K::Quit) + QKeySequence::keyBindings(K::Close) +
+        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const K::StandardKey standard : {K::Undo,
+                                          K::Redo,
+                                          K::SelectAll,
+                                          K::Copy,
+                                          K::Paste,
+                                          K::Cut,
+                                          K::DeleteEndOfLine,
+                                          K::MoveToStartOfLine,
+                                          K::MoveToStartOfBlock,
+                                          K::MoveToEndOfLine,
+                                          K::MoveToEndOfBlock,
+                                          K::SelectStartOfLine,
+                                          K::SelectStartOfBlock,
+                                          K::SelectEndOfLine,
+                                          K::SelectEndOfBlock,
+                                          K::MoveToNextChar,
+                                          K::SelectNextChar,
+                                          K::MoveToPreviousChar,
+                                          K::SelectPreviousChar,
+                                          K::MoveToNextWord,
+                                          K::MoveToPreviousWord,
+                                          K::SelectNextWord,
+                                          K::SelectPreviousWord,
+                                          K::Delete,
+                                          K::DeleteEndOfWord,
+                                          K::DeleteStartOfWord,
+                                          K::DeleteCompleteLine,
+                                          K::Backspace}) {
         for (const QKeySequence& binding : QKeySequence::keyBindings(standard)) {
             if (binding.count() != 1 || closing.contains(binding)) continue;
             if (std::find(keys.begin(), keys.end(), binding[0]) == keys.end()) {
@@ -738,11 +763,17 @@ std::vector<QKeyCombination> Keys() {
 // The common keys, drawn more often than the rest.
 const std::vector<QKeyCombination>& CommonKeys() {
     using K = QKeySequence;
-    static const std::vector<QKeyCombination> keys = {
-        Binding(K::Undo),          Binding(K::Redo),           Binding(K::MoveToPreviousChar),
-        Binding(K::MoveToNextChar), Binding(K::SelectAll),     Binding(K::SelectPreviousChar),
-        Binding(K::Delete),        QKeyCombination(Qt::Key_Backspace), Binding(K::Paste),
-        Binding(K::MoveToStartOfLine), Binding(K::MoveToEndOfLine)};
+    static const std::vector<QKeyCombination> keys = {Binding(K::Undo),
+                                                      Binding(K::Redo),
+                                                      Binding(K::MoveToPreviousChar),
+                                                      Binding(K::MoveToNextChar),
+                                                      Binding(K::SelectAll),
+                                                      Binding(K::SelectPreviousChar),
+                                                      Binding(K::Delete),
+                                                      QKeyCombination(Qt::Key_Backspace),
+                                                      Binding(K::Paste),
+                                                      Binding(K::MoveToStartOfLine),
+                                                      Binding(K::MoveToEndOfLine)};
     return keys;
 }
 
@@ -750,10 +781,15 @@ Case Generate(std::uint64_t seed, bool withLong) {
     Random random(seed);
     Case c;
     c.seed = seed;
-    const std::vector<QString> shortTexts = {
-        {}, QStringLiteral("12+34+"), QStringLiteral("x"), QStringLiteral("abab"),
-        QStringLiteral("abcdef"), QStringLiteral("1+2*3"), QStringLiteral("\u05E9\u05DC+12"),
-        QStringLiteral("sqr(4) + 12"), QStringLiteral("a\U0001F600b")};
+    const std::vector<QString> shortTexts = {{},
+                                             QStringLiteral("12+34+"),
+                                             QStringLiteral("x"),
+                                             QStringLiteral("abab"),
+                                             QStringLiteral("abcdef"),
+                                             QStringLiteral("1+2*3"),
+                                             QStringLiteral("\u05E9\u05DC+12"),
+                                             QStringLiteral("sqr(4) + 12"),
+                                             QStringLiteral("a\U0001F600b")};
     const int shape = random.Below(withLong ? 12 : 11);
     if (shape < 5) {
         c.start = random.Pick(shortTexts);
@@ -786,19 +822,24 @@ Case Generate(std::uint64_t seed, bool withLong) {
                 break;
         }
         c.start = SumText(length, rightToLeft);
-        c.startName = QStringLiteral("the sum text of %1 characters%2")
-                          .arg(length)
-                          .arg(rightToLeft ? QStringLiteral(", starting with a Hebrew letter")
-                                           : QString());
+        c.startName =
+            QStringLiteral("the sum text of %1 characters%2")
+                .arg(length)
+                .arg(rightToLeft ? QStringLiteral(", starting with a Hebrew letter") : QString());
     }
     static const std::vector<QString> typed = {
-        QStringLiteral("1"),  QStringLiteral("6"),  QStringLiteral("2"),      QStringLiteral("+"),
-        QStringLiteral("x"),  QStringLiteral("a"),  QStringLiteral("ab"),     QStringLiteral("12"),
-        QStringLiteral(" "),  QStringLiteral("E"),  QStringLiteral("\u05D0"), QStringLiteral("\u0628"),
+        QStringLiteral("1"),          QStringLiteral("6"),      QStringLiteral("2"),
+        QStringLiteral("+"),          QStringLiteral("x"),      QStringLiteral("a"),
+        QStringLiteral("ab"),         QStringLiteral("12"),     QStringLiteral(" "),
+        QStringLiteral("E"),          QStringLiteral("\u05D0"), QStringLiteral("\u0628"),
         QStringLiteral("\U0001F600"), QStringLiteral("3+4")};
-    static const std::vector<QString> pieces = {
-        {}, QStringLiteral("7"), QStringLiteral("(4*5)"), QStringLiteral("ab"),
-        QStringLiteral("\u05D0\u05D1"), QStringLiteral("\U0001F600"), QStringLiteral("1+2+3+4+5+6")};
+    static const std::vector<QString> pieces = {{},
+                                                QStringLiteral("7"),
+                                                QStringLiteral("(4*5)"),
+                                                QStringLiteral("ab"),
+                                                QStringLiteral("\u05D0\u05D1"),
+                                                QStringLiteral("\U0001F600"),
+                                                QStringLiteral("1+2+3+4+5+6")};
     static const std::vector<QKeyCombination> keys = Keys();
     const int count = random.Between(1, 24);
     for (int k = 0; k < count; ++k) {
@@ -815,10 +856,9 @@ Case Generate(std::uint64_t seed, bool withLong) {
             action.kind = Kind::Key;
             action.key = random.Pick(keys);
         } else if (draw < 66) {
-            static const std::vector<Kind> mouse = {Kind::Click,       Kind::Click,
-                                                    Kind::ShiftClick,  Kind::DoubleClick,
-                                                    Kind::TripleClick, Kind::Drag,
-                                                    Kind::MiddleClick};
+            static const std::vector<Kind> mouse = {
+                Kind::Click,       Kind::Click, Kind::ShiftClick, Kind::DoubleClick,
+                Kind::TripleClick, Kind::Drag,  Kind::MiddleClick};
             action.kind = random.Pick(mouse);
             action.a = random.Between(-5, 605);
             action.b = random.Between(-30, 630);
@@ -828,7 +868,7 @@ Case Generate(std::uint64_t seed, bool withLong) {
             if (action.text.isEmpty()) action.text = QStringLiteral("9");
             action.a = random.Between(0, 600);
         } else if (draw < 78) {
-            static const std::vector<Kind> input = {Kind::ImCommit, Kind::ImCommit,
+            static const std::vector<Kind> input = {Kind::ImCommit,  Kind::ImCommit,
                                                     Kind::ImReplace, Kind::ImPreedit,
                                                     Kind::ImPreedit, Kind::ImSelection};
             action.kind = random.Pick(input);
@@ -836,10 +876,9 @@ Case Generate(std::uint64_t seed, bool withLong) {
             action.a = action.kind == Kind::ImSelection ? offset() : random.Between(-3, 3);
             action.b = random.Between(0, 3);
         } else if (draw < 92) {
-            static const std::vector<Kind> tool = {Kind::AccSetText, Kind::AccInsert,
-                                                   Kind::AccDelete,  Kind::AccReplace,
-                                                   Kind::AccSelect,  Kind::AccSelect,
-                                                   Kind::AccCursor};
+            static const std::vector<Kind> tool = {
+                Kind::AccSetText, Kind::AccInsert, Kind::AccDelete, Kind::AccReplace,
+                Kind::AccSelect,  Kind::AccSelect, Kind::AccCursor};
             action.kind = random.Pick(tool);
             action.text = random.Pick(pieces);
             action.a = offset();
@@ -884,9 +923,9 @@ Case Shrink(Case c, Found& found) {
              chunk /= 2) {
             for (std::size_t from = 0; from + chunk <= c.steps.size();) {
                 Case candidate = c;
-                candidate.steps.erase(candidate.steps.begin() + static_cast<std::ptrdiff_t>(from),
-                                      candidate.steps.begin() +
-                                          static_cast<std::ptrdiff_t>(from + chunk));
+                candidate.steps.erase(
+                    candidate.steps.begin() + static_cast<std::ptrdiff_t>(from),
+                    candidate.steps.begin() + static_cast<std::ptrdiff_t>(from + chunk));
                 if (!tryCase(candidate)) from += 1;
             }
             if (chunk == 1) break;
@@ -948,21 +987,23 @@ private slots:
         QTest::newRow("typing after undo and redo joins the redone step")
             << QStringLiteral("12")
             << Steps{{TypeStep("6"), KeyStep(K::Undo), KeyStep(K::Redo), TypeStep("6"),
-                           KeyStep(K::Undo)}};
+                      KeyStep(K::Undo)}};
         QTest::newRow("typing after an undone Backspace joins the typing before it")
             << QStringLiteral("x")
-            << Steps{{TypeStep("ab"), KeyStep(Qt::Key_Backspace), KeyStep(K::Undo),
-                           TypeStep("c"), KeyStep(K::Undo)}};
+            << Steps{{TypeStep("ab"), KeyStep(Qt::Key_Backspace), KeyStep(K::Undo), TypeStep("c"),
+                      KeyStep(K::Undo)}};
         QTest::newRow("Ctrl+Delete over a one-character selection made backwards")
             << QStringLiteral("12+34+")
-            << Steps{{KeyStep(K::SelectPreviousChar), KeyStep(K::DeleteEndOfWord)}};
+            << Steps{{KeyStep(K::MoveToStartOfLine), KeyStep(K::MoveToNextChar),
+                      KeyStep(K::MoveToNextChar), KeyStep(K::SelectPreviousChar),
+                      KeyStep(K::DeleteEndOfWord)}};
         QTest::newRow("the right-to-left direction key turns the arrows")
             << QStringLiteral("12+")
             << Steps{{KeyStep(Qt::Key_Direction_R), KeyStep(K::SelectPreviousChar)}};
         QTest::newRow("an emoji before the first right-to-left letter")
-            << QString() << Steps{{TypeStep(QStringLiteral("\U0001F600")),
-                                        TypeStep(QStringLiteral("\u0628")),
-                                        KeyStep(K::SelectPreviousChar)}};
+            << QString()
+            << Steps{{TypeStep(QStringLiteral("\U0001F600")), TypeStep(QStringLiteral("\u0628")),
+                      KeyStep(K::SelectPreviousChar)}};
         QTest::newRow("an assistive tool's insert leaves the cursor at the end")
             << QStringLiteral("abab") << Steps{{Step(Kind::AccInsert, "x", 1)}};
         QTest::newRow("an assistive tool's delete leaves the cursor at the end")
@@ -975,24 +1016,23 @@ private slots:
         QTest::newRow("an input method's commit one character on")
             << QStringLiteral("abcdef")
             << Steps{{KeyStep(K::MoveToStartOfLine), KeyStep(K::MoveToNextChar),
-                           Step(Kind::ImReplace, "X", 1, 0)}};
+                      Step(Kind::ImReplace, "X", 1, 0)}};
         QTest::newRow("an input method's commit over the two before the cursor")
             << QStringLiteral("abcdef") << Steps{{Step(Kind::ImReplace, "", -2, 2)}};
         QTest::newRow("an input method's selection keeps the typing one step")
             << QStringLiteral("ab")
             << Steps{{TypeStep("12"), Step(Kind::ImSelection, {}, 1, 0), TypeStep("3"),
-                           KeyStep(K::Undo)}};
+                      KeyStep(K::Undo)}};
         QTest::newRow("an input method's selection in a long text")
             << SumText(8000, false) << Steps{{Step(Kind::ImSelection, {}, 6100, 2)}};
         QTest::newRow("a composition over a selection longer than the stretch")
             << SumText(8000, false)
             << Steps{{KeyStep(K::SelectAll), Step(Kind::ImPreedit, "ab"),
-                           Step(Kind::ImCommit, "ab")}};
+                      Step(Kind::ImCommit, "ab")}};
         QTest::newRow("a middle click pastes as a step of its own")
             << QString() << Steps{{TypeStep("2"), Step(Kind::MiddleClick, {}, 77)}};
         QTest::newRow("a direction key makes the selection the X selection")
-            << SumText(8000, false)
-            << Steps{{KeyStep(K::SelectAll), KeyStep(Qt::Key_Direction_R)}};
+            << SumText(8000, false) << Steps{{KeyStep(K::SelectAll), KeyStep(Qt::Key_Direction_R)}};
     }
     void minimalCases() {
         QFETCH(QString, start);
@@ -1027,15 +1067,16 @@ private slots:
             const Case minimal = Shrink(c, *found);
             failures << Print(minimal, *found);
             qWarning("%s", qPrintable(failures.back()));
-            if (failures.size() >= static_cast<qsizetype>(EnvNumber("LINE_RANDOM_FAILURES", 3))) break;
+            if (failures.size() >= static_cast<qsizetype>(EnvNumber("LINE_RANDOM_FAILURES", 3)))
+                break;
         }
         for (const auto& [name, times] : explained) {
             qInfo("stated difference \"%s\": %d sequences", qPrintable(name), times);
         }
         if (!failures.isEmpty()) {
-            QFAIL(qPrintable(QStringLiteral("%1 sequences differ; the first, shrunk:\n")
-                                 .arg(failures.size()) +
-                             failures.first()));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 sequences differ; the first, shrunk:\n").arg(failures.size()) +
+                failures.first()));
         }
     }
 };

@@ -279,8 +279,7 @@ bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
     // Only the arrows ask; a direction key sets the direction for good, as in the line edit.
     const auto ltr = [this] {
         const bool rightToLeft = RightToLeft();
-        return direction_ == Qt::LayoutDirectionAuto ? !rightToLeft
-                                                     : direction_ == Qt::LeftToRight;
+        return direction_ == Qt::LayoutDirectionAuto ? !rightToLeft : direction_ == Qt::LeftToRight;
     };
     const bool selected = model_.hasSelectedText();
     const qsizetype cursor = model_.cursor();
@@ -446,9 +445,10 @@ void ExpressionLine::SetPrimary() {
 // line edit in the window, after the whole selection has gone as the line edit removes it, and
 // what it finally changes there goes into the whole text.
 void ExpressionLine::inputMethodEvent(QInputMethodEvent* event) {
-    const bool selectionsOnly = std::all_of(
-        event->attributes().begin(), event->attributes().end(),
-        [](const QInputMethodEvent::Attribute& a) { return a.type == QInputMethodEvent::Selection; });
+    const bool selectionsOnly = std::all_of(event->attributes().begin(), event->attributes().end(),
+                                            [](const QInputMethodEvent::Attribute& a) {
+                                                return a.type == QInputMethodEvent::Selection;
+                                            });
     if (composing_ || isReadOnly() || !event->preeditString().isEmpty() || !selectionsOnly) {
         if (!composing_ && !isReadOnly() && !event->preeditString().isEmpty() &&
             model_.hasSelectedText()) {

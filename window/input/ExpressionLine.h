@@ -18,6 +18,20 @@ namespace tallyline {
 // fullText(), fullCursorPosition(), fullSelectedText() and model() tell the whole text;
 // text() and its kin tell the window. setText() replaces the whole text and forgets the undo
 // history, as QLineEdit::setText does.
+//
+// Where a plain QLineEdit loses or misplaces text, the line does not follow it; these are the
+// only differences (the README and the random comparison's StatedBy list the same):
+// - an assistive tool's insert or replacement that starts past the end goes in at the end,
+//   one that ends before it starts at its start (a plain one pads with blanks, drops the text
+//   or doubles the text after the start);
+// - an input method's commit that starts past the end goes in at the end, and one that
+//   replaces past the end replaces nothing and leaves no selection;
+// - after redoing the removal of a one-character selection made backwards, the selection from
+//   -1 is reported as the line edit reports it, but the next edit keeps the text and cursor;
+// - during an input method's composition, positions do not count the composition;
+// - a click, drag or drop in a text that is or was longer than kWindow can land up to a line's
+//   width away (further in such a text laid out right to left): the stretch scrolls on its own
+//   terms, and sits at a fraction of a pixel elsewhere when characters are not whole pixels.
 class ExpressionLine : public QLineEdit {
     Q_OBJECT
 
