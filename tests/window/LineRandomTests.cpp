@@ -222,6 +222,7 @@ struct Seen {
     bool composing = false;    // an input method's composition is pending
     bool wasLong = false;      // the text was longer than the line's stretch at some step
     bool rightToLeft = false;  // a direction key made the field right to left
+    bool removedMuch = false;  // a step removed more than the field shows at once
 };
 
 // Where two texts first differ, for a message that a long text would bury.
@@ -551,10 +552,16 @@ Record Play(bool ours, const Case& c) {
     bool composing = false;
     bool wasLong = false;
     bool rightToLeft = false;
+    bool removedMuch = false;
     for (std::size_t k = 0; k < c.steps.size(); ++k) {
         const Action& step = c.steps[k];
         Seen& before = record.seen.back().second;
         wasLong = wasLong || before.text.size() > ExpressionLine::kWindow;
+        if (k > 0) {
+            removedMuch = removedMuch ||
+                          before.text.size() < record.seen[k - 1].second.text.size() - kLineWidth;
+        }
+        before.removedMuch = removedMuch;
         before.composing = composing;
         before.wasLong = wasLong;
         before.rightToLeft = rightToLeft;
@@ -681,6 +688,12 @@ QString StatedBy(const Action& action, const Seen& before) {
             "shows (one whose first strong character is right to left, or after the "
             "right-to-left direction key): the line lays out its stretch, a plain field the "
             "whole text, and their ends are not at the same place");
+    }
+    if (byMouse && before.removedMuch && length > kLineWidth) {
+        return QStringLiteral(
+            "where the mouse lands after an edit removed more text than the field shows at "
+            "once: a plain field whose scroll then lies past its new end shows the end of its "
+            "text, not the cursor; the line shows the cursor");
     }
     if (byMouse && before.wasLong) return kShown();
     const qsizetype a = Offset(action.a, length);
@@ -1004,6 +1017,14 @@ private slots:
             << QString()
             << Steps{{TypeStep(QStringLiteral("\U0001F600")), TypeStep(QStringLiteral("\u0628")),
                       KeyStep(K::SelectPreviousChar)}};
+        QTest::newRow("a right-to-left letter typed over half a surrogate pair")
+            << QString()
+            << Steps{{Step(Kind::AccSetText, QStringLiteral("\U0001F600")), TypeStep("2"),
+                      Step(Kind::AccSelect, {}, 2, 1), TypeStep(QStringLiteral("\u05D0")),
+                      KeyStep(K::SelectPreviousChar)}};
+        QTest::newRow("half a surrogate pair is not a strongly directed character")
+            << QString(QChar(0xD83D)) + u' '
+            << Steps{{TypeStep(QStringLiteral("\u05D0")), KeyStep(K::SelectPreviousChar)}};
         QTest::newRow("an assistive tool's insert leaves the cursor at the end")
             << QStringLiteral("abab") << Steps{{Step(Kind::AccInsert, "x", 1)}};
         QTest::newRow("an assistive tool's delete leaves the cursor at the end")

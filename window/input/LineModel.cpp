@@ -40,7 +40,7 @@ qsizetype LineModel::anchor() const {
 
 void LineModel::setText(const QString& text) {
     text_ = text;
-    Touch(0);
+    Touch(0, text_.size());
     history_.clear();
     undoState_ = 0;
     cursor_ = text_.size();
@@ -147,8 +147,8 @@ void LineModel::removeSelectedText() {
     addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     const bool inside = selStart_ <= cursor_ && cursor_ < selEnd_;
     addCommand({inside ? DeleteSelection : RemoveSelection, selStart_, selectedText()});
-    Touch(selStart_);
     text_.remove(selStart_, selEnd_ - selStart_);
+    Touch(selStart_, selStart_);
     if (cursor_ > selStart_) cursor_ -= std::min(cursor_, selEnd_) - selStart_;
     selStart_ = selEnd_ = 0;
 }
@@ -156,8 +156,8 @@ void LineModel::removeSelectedText() {
 void LineModel::internalInsert(const QString& text) {
     if (text.isEmpty()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
-    Touch(cursor_);
     text_.insert(cursor_, text);
+    Touch(cursor_, cursor_ + text.size());
     // The line edit counts its cursor past the first character before it records a separator.
     addRun(Insert, cursor_, text, cursor_ + 1);
     cursor_ += text.size();
@@ -167,8 +167,8 @@ void LineModel::internalDelete(bool wasBackspace) {
     if (cursor_ >= text_.size()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     addRun(wasBackspace ? Remove : Delete, cursor_, text_.mid(cursor_, 1), cursor_);
-    Touch(cursor_);
     text_.remove(cursor_, 1);
+    Touch(cursor_, cursor_);
 }
 
 // A pending separator goes in first, unless the history is empty or ends in one; what was
@@ -212,20 +212,20 @@ void LineModel::addRun(Type type, qsizetype at, const QString& run, qsizetype se
 void LineModel::undoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
-            Touch(command.at);
             text_.remove(command.at, command.run.size());
+            Touch(command.at, command.at);
             cursor_ = command.at;
             break;
         case Remove:
         case RemoveSelection:
-            Touch(command.at);
             text_.insert(command.at, command.run);
+            Touch(command.at, command.at + command.run.size());
             cursor_ = command.at + command.run.size();
             break;
         case Delete:
         case DeleteSelection:
-            Touch(command.at);
             text_.insert(command.at, command.run);
+            Touch(command.at, command.at + command.run.size());
             cursor_ = command.at;
             break;
         case SetSelection:
@@ -241,16 +241,16 @@ void LineModel::undoCommand(const Command& command) {
 void LineModel::redoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
-            Touch(command.at);
             text_.insert(command.at, command.run);
+            Touch(command.at, command.at + command.run.size());
             cursor_ = command.at + command.run.size();
             break;
         case Remove:
         case Delete:
         case RemoveSelection:
         case DeleteSelection:
-            Touch(command.at);
             text_.remove(command.at, command.run.size());
+            Touch(command.at, command.at);
             selStart_ = selEnd_ = 0;
             // The line edit leaves a one-character selection from -1 to 1 after redoing the
             // removal of a one-character selection that had the cursor at its start.

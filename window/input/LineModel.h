@@ -56,9 +56,14 @@ public:
     bool isUndoAvailable() const { return undoState_ > 0; }
     bool isRedoAvailable() const { return undoState_ < history_.size(); }
 
-    // The first position where the text may have changed since the last call, or the
-    // text's length (or more) if it has not.
-    qsizetype takeChangedFrom() { return std::exchange(changedFrom_, kUnchanged); }
+    // What changed in the text since the last call: everything before `from` and the last
+    // `unchangedTail` characters are as they were (`from` is the text's length or more, and
+    // the tail all of it, if nothing changed).
+    struct Change {
+        qsizetype from;
+        qsizetype unchangedTail;
+    };
+    Change takeChange() { return std::exchange(change_, Change{kUnchanged, kUnchanged}); }
 
     // The cursor position after `position` (before it, going back), over one character or,
     // with `words`, one word, as the line edit's text layout steps.
@@ -87,11 +92,15 @@ private:
     void undoCommand(const Command& command);
     void redoCommand(const Command& command);
 
-    void Touch(qsizetype at) { changedFrom_ = std::min(changedFrom_, at); }
+    // After an edit that left the text from `end` on as it was, and changed it from `at`.
+    void Touch(qsizetype at, qsizetype end) {
+        change_.from = std::min(change_.from, at);
+        change_.unchangedTail = std::min(change_.unchangedTail, text_.size() - end);
+    }
     static constexpr qsizetype kUnchanged = std::numeric_limits<qsizetype>::max();
 
     QString text_;
-    qsizetype changedFrom_ = 0;
+    Change change_{0, 0};
     qsizetype cursor_ = 0;
     qsizetype selStart_ = 0;
     qsizetype selEnd_ = 0;
