@@ -12,8 +12,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <algorithm>
-#include <utility>
 #include <climits>
+#include <utility>
 
 #include "window/input/LineAccessible.h"
 
@@ -211,17 +211,24 @@ void ExpressionLine::baseTextChanged(const QString& window) {
         model_.setSelection(from, to - from);
         model_.insert(window.mid(prefix, window.size() - suffix - prefix));
         window_ = window;
-        baseCursorMoved();
+        FollowBaseCursor(true);
     });
 }
 
 // The line edit moved its cursor or selection by itself (a click, a drag, a focus change):
-// the whole text's follow. An end of the selection that lay outside the window stays there.
+// the whole text's follow. While it takes an input method's event, its cursor moves ahead of
+// the text it reports, and the line follows once the event is over.
 void ExpressionLine::baseCursorMoved() {
-    if (showing_) return;
+    if (showing_ || inInputMethod_) return;
+    FollowBaseCursor(true);
+}
+
+// The whole text's cursor and selection where the line edit has its own; a move closes the
+// undo step if `closeStep`. An end of the selection that lay outside the window stays there.
+void ExpressionLine::FollowBaseCursor(bool closeStep) {
     const qsizetype cursor = windowStart_ + cursorPosition();
     if (!hasSelectedText()) {
-        model_.place(cursor, 0, 0);
+        model_.place(cursor, 0, 0, closeStep);
         return;
     }
     const qsizetype localStart = selectionStart();
@@ -230,7 +237,7 @@ void ExpressionLine::baseCursorMoved() {
     qsizetype end = windowStart_ + localEnd;
     if (localStart == 0 && startClamped_ && cursor == end) start = model_.selectionStart();
     if (localEnd == window_.size() && endClamped_ && cursor == start) end = model_.selectionEnd();
-    model_.place(cursor, start, end);
+    model_.place(cursor, start, end, closeStep);
 }
 
 void ExpressionLine::Copy() {
@@ -427,7 +434,10 @@ void ExpressionLine::inputMethodEvent(QInputMethodEvent* event) {
             Edit([&] { model_.removeSelectedText(); });
         }
         composing_ = !event->preeditString().isEmpty();
+        inInputMethod_ = true;
         QLineEdit::inputMethodEvent(event);
+        inInputMethod_ = false;
+        FollowBaseCursor(false);  // an input method's move does not close the undo step
         return;
     }
     Edit([&] {

@@ -104,6 +104,7 @@ private:
     void Copy();
     void SetPrimary();
     void ShowWindow();
+    void FollowBaseCursor(bool closeStep);
 
     LineModel model_;
     bool showing_ = false;         // while the window itself is written into the line edit
@@ -111,6 +112,7 @@ private:
     QString window_;               // what the line edit holds
     bool windowAtEnd_ = true;      // the window reaches the end of the text
     bool composing_ = false;       // the line edit shows an input method's composition
+    bool inInputMethod_ = false;   // while the line edit takes an input method's event
     qsizetype strongAt_ = 0;       // the text's first strongly directed character, or its end
     qsizetype strongFromEnd_ = 0;  // how far that character stands from the end; 0 if none
     bool rightToLeft_ = false;     // that character runs right to left
