@@ -6,10 +6,11 @@
 // Shift+Tab), typing (digits, letters, right-to-left letters, an emoji), clicks, Shift+clicks,
 // double and triple clicks, drags, middle clicks, drops, input-method commits, replacements
 // and compositions, an assistive tool's edits, moves and selections, the program's setText,
-// and the clipboard and X selection set from outside. After every step the two must show the
-// same whole text, cursor, selection, CLIPBOARD and PRIMARY, undo and redo availability, focus
-// and accessible text and cursor; then both are undone to the start and redone to the end,
-// compared after each.
+// the context menu and one of its items, and the clipboard and X selection set from outside.
+// After every step the two must show the same whole text, cursor, selection, CLIPBOARD and
+// PRIMARY, undo and redo availability, focus, accessible text and cursor, and the last context
+// menu's items and which were enabled; then both are undone to the start and redone to the
+// end, compared after each.
 //
 // Each sequence comes from its own seed (the run's first seed plus its index) and gives the
 // same steps in any process. A difference is shrunk to a minimal sequence and printed as
@@ -30,6 +31,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,6 +107,7 @@ enum class Kind {
     SetClipboard,
     SetPrimary,
     ProgramSetText,
+    ContextMenu,
 };
 
 // One step; `a` and `b` are positions (pixels, or offsets taken modulo the text's length plus
@@ -194,6 +197,8 @@ QString Describe(const Action& action) {
             return QStringLiteral("X selection set to ") + text;
         case Kind::ProgramSetText:
             return QStringLiteral("program sets the text ") + text;
+        case Kind::ContextMenu:
+            return QStringLiteral("context menu at x=%1, its item #%2").arg(action.a).arg(action.b);
     }
     return {};
 }
@@ -217,6 +222,7 @@ struct Seen {
     bool focused = false;
     QString accessibleText;
     int accessibleCursor = 0;
+    QString menu;  // the last context menu's items, each with + if enabled
     // Not compared: what the stated differences look at.
     bool strayed = false;      // a selection said to begin before the text
     bool composing = false;    // an input method's composition is pending
@@ -272,6 +278,9 @@ QString Compare(const Seen& ours, const Seen& plain) {
     }
     if (ours.accessibleText != plain.accessibleText) {
         return "accessible text: " + Difference(ours.accessibleText, plain.accessibleText);
+    }
+    if (ours.menu != plain.menu) {
+        return QStringLiteral("context menu: \"%1\" against \"%2\"").arg(ours.menu, plain.menu);
     }
     if (ours.accessibleCursor != plain.accessibleCursor) {
         return QStringLiteral("accessible cursor: %1 against %2")
@@ -356,6 +365,7 @@ public:
             seen.strayed = edit_->hasSelectedText() && edit_->selectionStart() < 0;
         }
         seen.focused = QApplication::focusWidget() == edit_;
+        seen.menu = menu_;
         if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit_)) {
             seen.accessibleText = face->text(QAccessible::Value);
             if (QAccessibleTextInterface* text = face->textInterface()) {
@@ -365,7 +375,10 @@ public:
         return seen;
     }
 
+    void SetMenu(const QString& items) { menu_ = items; }
+
 private:
+    QString menu_;
     std::unique_ptr<Form1> form_;
     std::unique_ptr<QWidget> plain_;
     QWidget* window_ = nullptr;
@@ -522,6 +535,29 @@ void Apply(Field& field, const Action& action) {
         case Kind::ProgramSetText:
             field.SetText(action.text);
             break;
+        case Kind::ContextMenu: {
+            // The menu's items and whether each is enabled are part of what is seen; the item
+            // #b among them is chosen if it is enabled, and the menu closed.
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+            QApplication::sendEvent(edit, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QString items;
+            QAction* chosen = nullptr;
+            if (menu) {
+                QList<QAction*> actions;
+                for (QAction* item : menu->actions()) {
+                    if (item->isSeparator()) continue;
+                    items += item->text() + (item->isEnabled() ? u'+' : u'-') + u' ';
+                    actions << item;
+                }
+                if (!actions.isEmpty()) chosen = actions[action.b % actions.size()];
+                if (chosen && !chosen->isEnabled()) chosen = nullptr;
+                menu->close();
+            }
+            field.SetMenu(items);
+            if (chosen) chosen->trigger();
+            break;
+        }
     }
     QCoreApplication::processEvents();  // a repaint, which scrolls a line edit
 }
@@ -783,6 +819,8 @@ const std::vector<QKeyCombination>& CommonKeys() {
                                                       Binding(K::SelectAll),
                                                       Binding(K::SelectPreviousChar),
                                                       Binding(K::Delete),
+                                                      Binding(K::Delete),
+                                                      Binding(K::MoveToPreviousChar),
                                                       QKeyCombination(Qt::Key_Backspace),
                                                       Binding(K::Paste),
                                                       Binding(K::MoveToStartOfLine),
@@ -802,7 +840,9 @@ Case Generate(std::uint64_t seed, bool withLong) {
                                              QStringLiteral("1+2*3"),
                                              QStringLiteral("\u05E9\u05DC+12"),
                                              QStringLiteral("sqr(4) + 12"),
-                                             QStringLiteral("a\U0001F600b")};
+                                             QStringLiteral("a\U0001F600b"),
+                                             QStringLiteral("\U0001F600\U0001F600"),
+                                             QStringLiteral("1\U0001F600+\U0001F600\u05D0")};
     const int shape = random.Below(withLong ? 12 : 11);
     if (shape < 5) {
         c.start = random.Pick(shortTexts);
@@ -862,10 +902,10 @@ Case Generate(std::uint64_t seed, bool withLong) {
         if (draw < 22) {
             action.kind = Kind::Type;
             action.text = random.Pick(typed);
-        } else if (draw < 38) {
+        } else if (draw < 44) {
             action.kind = Kind::Key;
             action.key = random.Pick(CommonKeys());
-        } else if (draw < 56) {
+        } else if (draw < 58) {
             action.kind = Kind::Key;
             action.key = random.Pick(keys);
         } else if (draw < 66) {
@@ -880,7 +920,7 @@ Case Generate(std::uint64_t seed, bool withLong) {
             action.text = random.Pick(pieces);
             if (action.text.isEmpty()) action.text = QStringLiteral("9");
             action.a = random.Between(0, 600);
-        } else if (draw < 78) {
+        } else if (draw < 77) {
             static const std::vector<Kind> input = {Kind::ImCommit,  Kind::ImCommit,
                                                     Kind::ImReplace, Kind::ImPreedit,
                                                     Kind::ImPreedit, Kind::ImSelection};
@@ -888,7 +928,7 @@ Case Generate(std::uint64_t seed, bool withLong) {
             action.text = random.Pick(pieces);
             action.a = action.kind == Kind::ImSelection ? offset() : random.Between(-3, 3);
             action.b = random.Between(0, 3);
-        } else if (draw < 92) {
+        } else if (draw < 90) {
             static const std::vector<Kind> tool = {
                 Kind::AccSetText, Kind::AccInsert, Kind::AccDelete, Kind::AccReplace,
                 Kind::AccSelect,  Kind::AccSelect, Kind::AccCursor};
@@ -898,9 +938,12 @@ Case Generate(std::uint64_t seed, bool withLong) {
             action.b = offset();
         } else {
             static const std::vector<Kind> outside = {Kind::SetClipboard, Kind::SetPrimary,
-                                                      Kind::ProgramSetText};
+                                                      Kind::ProgramSetText, Kind::ContextMenu,
+                                                      Kind::ContextMenu};
             action.kind = random.Pick(outside);
             action.text = random.Pick(pieces);
+            action.a = random.Between(0, 600);
+            action.b = random.Below(8);
         }
         c.steps.push_back(action);
     }
@@ -1025,6 +1068,14 @@ private slots:
         QTest::newRow("half a surrogate pair is not a strongly directed character")
             << QString(QChar(0xD83D)) + u' '
             << Steps{{TypeStep(QStringLiteral("\u05D0")), KeyStep(K::SelectPreviousChar)}};
+        QTest::newRow("typing after redoing a one-character removal made backwards (stated)")
+            << QStringLiteral("12+34+")
+            << Steps{{TypeStep("5"), KeyStep(K::DeleteStartOfWord), KeyStep(K::Undo),
+                      KeyStep(K::Redo), TypeStep("E")}};
+        QTest::newRow("Delete in front of an emoji takes all of it")
+            << QStringLiteral("a\U0001F600b")
+            << Steps{
+                   {KeyStep(K::MoveToStartOfLine), KeyStep(K::MoveToNextChar), KeyStep(K::Delete)}};
         QTest::newRow("an assistive tool's insert leaves the cursor at the end")
             << QStringLiteral("abab") << Steps{{Step(Kind::AccInsert, "x", 1)}};
         QTest::newRow("an assistive tool's delete leaves the cursor at the end")
@@ -1061,6 +1112,9 @@ private slots:
         const Case c{0, start, Shown(start), steps.list};
         const std::optional<Found> found = Differs(c);
         if (found && found->stated.isEmpty()) QFAIL(qPrintable(Print(c, *found)));
+        if (found)
+            qInfo("%s, a stated difference: %s", qPrintable(found->where + ": " + found->what),
+                  qPrintable(found->stated));
     }
 
     void initTestCase() {
