@@ -3,7 +3,8 @@
 // for Tab); the plain field is a QLineEdit of the same font and width, with no length limit and
 // a read-only neighbour after it. Both get the same sequence from the same start: keys (every
 // binding of the standard actions the line handles, Backspace, the direction keys, Tab and
-// Shift+Tab), typing (digits, letters, right-to-left letters, an emoji), clicks, Shift+clicks,
+// Shift+Tab), typing (digits, letters, right-to-left letters, an emoji, the right-to-left
+// isolate and its end), clicks, Shift+clicks,
 // double and triple clicks, drags, middle clicks, drops, input-method commits, replacements
 // and compositions, an assistive tool's edits, moves and selections, the program's setText,
 // the context menu and one of its items, and the clipboard and X selection set from outside.
@@ -885,7 +886,8 @@ Case Generate(std::uint64_t seed, bool withLong) {
         QStringLiteral("+"),          QStringLiteral("x"),      QStringLiteral("a"),
         QStringLiteral("ab"),         QStringLiteral("12"),     QStringLiteral(" "),
         QStringLiteral("E"),          QStringLiteral("\u05D0"), QStringLiteral("\u0628"),
-        QStringLiteral("\U0001F600"), QStringLiteral("3+4")};
+        QStringLiteral("\U0001F600"), QStringLiteral("3+4"),    QStringLiteral("\u2067"),
+        QStringLiteral("\u2069")};
     static const std::vector<QString> pieces = {{},
                                                 QStringLiteral("7"),
                                                 QStringLiteral("(4*5)"),
@@ -1076,6 +1078,10 @@ private slots:
             << QStringLiteral("a\U0001F600b")
             << Steps{
                    {KeyStep(K::MoveToStartOfLine), KeyStep(K::MoveToNextChar), KeyStep(K::Delete)}};
+        QTest::newRow("a right-to-left letter inside an isolate does not turn the arrows")
+            << QStringLiteral("12")
+            << Steps{{TypeStep(QStringLiteral("\u2067")), TypeStep(QStringLiteral("\u05D0")),
+                      KeyStep(K::SelectPreviousChar)}};
         QTest::newRow("an assistive tool's insert leaves the cursor at the end")
             << QStringLiteral("abab") << Steps{{Step(Kind::AccInsert, "x", 1)}};
         QTest::newRow("an assistive tool's delete leaves the cursor at the end")

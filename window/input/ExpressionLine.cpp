@@ -155,6 +155,32 @@ qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to) {
     return std::min(from, to);
 }
 
+bool IsIsolate(QChar c) {
+    return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;  // LRI, RLI, FSI, PDI
+}
+
+// As QString::isRightToLeft reads a text: the first strongly directed character outside every
+// directional isolate, or the text's length; `isolates` tells whether the text holds any.
+qsizetype FindStrongOutsideIsolates(const QString& text, bool& isolates) {
+    isolates = false;
+    int level = 0;
+    qsizetype found = text.size();
+    for (qsizetype at = 0; at < text.size(); at += text.at(at).isHighSurrogate() ? 2 : 1) {
+        const QChar::Direction d = DirectionAt(text, at);
+        if (d == QChar::DirLRI || d == QChar::DirRLI || d == QChar::DirFSI) {
+            isolates = true;
+            ++level;
+        } else if (d == QChar::DirPDI) {
+            isolates = true;
+            if (level > 0) --level;
+        } else if (level == 0 && IsStrong(d) && found == text.size()) {
+            found = at;
+            if (isolates) break;  // the text holds one: that is all there is to know
+        }
+    }
+    return std::min(found, text.size());
+}
+
 }  // namespace
 
 // Whether the text runs right to left, as QLineEdit decides: by its first strongly directed
@@ -165,12 +191,26 @@ void ExpressionLine::FindDirection() {
     const QString& text = model_.text();
     const qsizetype size = text.size();
     const LineModel::Change change = model_.takeChange();
+    const qsizetype tail = std::min(change.unchangedTail, size);
+    const qsizetype tailStart = size - tail;
+    const qsizetype changedFrom = std::min(change.from, size);
+    // A directional isolate hides the strong characters inside it; while the text holds one,
+    // the whole text is searched, as QString does, and the search tells whether it still does.
+    if (!isolates_ && changedFrom < tailStart) {
+        isolates_ = std::any_of(text.begin() + changedFrom, text.begin() + tailStart, IsIsolate);
+    }
+    if (isolates_) {
+        // Without isolates it is the first strong character, what the next change builds on.
+        strongAt_ = FindStrongOutsideIsolates(text, isolates_);
+        strongFromEnd_ = size - strongAt_;
+        const QChar::Direction d = strongAt_ < size ? DirectionAt(text, strongAt_) : QChar::DirL;
+        rightToLeft_ = d == QChar::DirR || d == QChar::DirAL;
+        return;
+    }
     if (change.from > strongAt_ && strongAt_ < size) {  // in front of every change
         strongFromEnd_ = size - strongAt_;
         return;
     }
-    const qsizetype tail = std::min(change.unchangedTail, size);
-    const qsizetype tailStart = size - tail;
     const qsizetype found = FindStrong(text, std::min(change.from, size), tailStart);
     if (found < tailStart) {
         strongAt_ = found;

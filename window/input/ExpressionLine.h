@@ -116,6 +116,7 @@ private:
     qsizetype strongAt_ = 0;       // the text's first strongly directed character, or its end
     qsizetype strongFromEnd_ = 0;  // how far that character stands from the end; 0 if none
     bool rightToLeft_ = false;     // that character runs right to left
+    bool isolates_ = false;        // the text may hold a directional isolate
     Qt::LayoutDirection direction_ = Qt::LayoutDirectionAuto;  // set by a direction key
     bool startClamped_ = false;  // the selection reaches before the window
     bool endClamped_ = false;    // the selection reaches past the window
