@@ -15,8 +15,9 @@
 //
 // Each sequence comes from its own seed (the run's first seed plus its index) and gives the
 // same steps in any process. A difference is shrunk to a minimal sequence and printed as
-// readable steps with its seed. A difference that a stated one (kStatedDifferences below, the
-// one list of them) explains is counted and shown, not failed.
+// readable steps with its seed. A difference that a stated one explains (StatedBy below, the
+// one list of them) is counted and shown, not failed. minimalCases keeps the minimal
+// sequences that once showed a kind of difference.
 //
 // LINE_RANDOM_SEQUENCES sets the number of sequences (the short run of the test command has
 // kShortRun), LINE_RANDOM_SEED the first seed, LINE_RANDOM_LONG=1 adds texts of 100,000
@@ -28,13 +29,11 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
-#include <QtGui/QStyleHints>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 
