@@ -149,8 +149,18 @@ bool IsStrong(QChar::Direction d) {
 // The first strongly directed character from `from` on, before `to`; `to` if there is none.
 qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to) {
     if (from > 0 && from < text.size() && text.at(from).isLowSurrogate()) --from;
-    while (from < to && !IsStrong(DirectionAt(text, from))) {
-        from += text.at(from).isHighSurrogate() ? 2 : 1;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    while (from < to) {
+        // Of ASCII, only the letters are strong: an expression's digits and signs are passed
+        // without a look into the character tables.
+        const char16_t c = units[from];
+        if (c < 0x80) {
+            if ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') break;
+            ++from;
+            continue;
+        }
+        if (IsStrong(DirectionAt(text, from))) break;
+        from += QChar::isHighSurrogate(c) ? 2 : 1;
     }
     return std::min(from, to);
 }
