@@ -34,10 +34,10 @@ echo "== the window's offscreen tests with the sanitizers (Qt's own caches count
 cmake -S . -B build-sanitize-window -DCMAKE_BUILD_TYPE=Debug -DTALLYLINE_SANITIZE=ON \
   -DTALLYLINE_WERROR=ON >/dev/null
 cmake --build build-sanitize-window -j "$jobs" --target window_tests expression_line_tests \
-  input_line_fault_tests line_parity_tests title_bar_tests
+  input_line_fault_tests line_parity_tests line_random_tests title_bar_tests
 # The parity suite's scenarios only: every standard key at four lengths takes minutes here.
 for suite in window_tests expression_line_tests input_line_fault_tests title_bar_tests \
-  "line_parity_tests scenarios undoAcrossLengths"; do
+  "line_parity_tests scenarios undoAcrossLengths" line_random_tests; do
   # shellcheck disable=SC2086  # the suite's name and its test functions
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     QT_QPA_PLATFORM=offscreen build-sanitize-window/tests/$suite

@@ -127,7 +127,11 @@ Step Type(const QString& text) {
 // negative), as a setup before any edit.
 void Place(QLineEdit* edit, qsizetype at, qsizetype length) {
     if (auto* line = qobject_cast<ExpressionLine*>(edit)) {
-        line->accessibleSelect(at, at + length);
+        if (length == 0) {
+            line->accessibleMoveCursor(at);
+        } else {
+            line->accessibleSelect(at, at + length);
+        }
     } else if (length == 0) {
         edit->setCursorPosition(static_cast<int>(at));
     } else {

@@ -12,8 +12,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <algorithm>
-#include <array>
 #include <climits>
+#include <utility>
 
 #include "window/input/LineAccessible.h"
 
@@ -27,54 +27,10 @@ constexpr qsizetype kMargin = 500;
 
 using Key = QKeySequence::StandardKey;
 
-// The standard keys the line acts on, in the order a plain QLineEdit tries them, so that a
-// key bound to two of them does what it does there.
-constexpr std::array kHandledKeys = {
-    Key::Undo,
-    Key::Redo,
-    Key::SelectAll,
-    Key::Copy,
-    Key::Paste,
-    Key::Cut,
-    Key::DeleteEndOfLine,
-    Key::MoveToStartOfLine,
-    Key::MoveToStartOfBlock,
-    Key::MoveToEndOfLine,
-    Key::MoveToEndOfBlock,
-    Key::SelectStartOfLine,
-    Key::SelectStartOfBlock,
-    Key::SelectEndOfLine,
-    Key::SelectEndOfBlock,
-    Key::MoveToNextChar,
-    Key::SelectNextChar,
-    Key::MoveToPreviousChar,
-    Key::SelectPreviousChar,
-    Key::MoveToNextWord,
-    Key::MoveToPreviousWord,
-    Key::SelectNextWord,
-    Key::SelectPreviousWord,
-    Key::Delete,
-    Key::DeleteEndOfWord,
-    Key::DeleteStartOfWord,
-    Key::DeleteCompleteLine,
-};
-
 int KeyboardScheme() {
     const QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
     return theme ? theme->themeHint(QPlatformTheme::KeyboardScheme).toInt()
                  : QPlatformTheme::WindowsKeyboardScheme;
-}
-
-// Whether a standard key other than those the line acts on matches: such a key is refused.
-bool IsOtherStandardKey(const QKeyEvent* event) {
-    for (int key = Key::HelpContents; key <= Key::Cancel; ++key) {
-        const auto standard = static_cast<Key>(key);
-        if (std::find(kHandledKeys.begin(), kHandledKeys.end(), standard) != kHandledKeys.end()) {
-            continue;
-        }
-        if (event->matches(standard)) return true;
-    }
-    return false;
 }
 
 // A typed text the line takes, as QLineEdit's input control decides: printable, or a format
@@ -103,11 +59,22 @@ ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::selectionChanged, this, &ExpressionLine::baseCursorMoved);
 }
 
-void ExpressionLine::setFullText(const QString& text) {
-    const QString before = Before();
+// The one way an edit of the whole text goes: the text before it is kept for assistive tools
+// (only while one listens, so that a key in a long text copies nothing), then the model
+// changes, keeping its undo steps, and after it the window shows the text, the writing
+// direction is found again where the text changed, and assistive tools hear what changed.
+template <typename Change>
+void ExpressionLine::Edit(Change&& change) {
+    const QString before = QAccessible::isActive() ? model_.text() : QString();
     const qsizetype cursor = model_.cursor();
-    model_.setText(text);
-    Changed(before, cursor);
+    std::forward<Change>(change)();
+    FindDirection();
+    ShowWindow();
+    if (QAccessible::isActive()) NotifyLineAccessible(this, before, model_.text(), cursor);
+}
+
+void ExpressionLine::setFullText(const QString& text) {
+    Edit([&] { model_.setText(text); });
 }
 
 // Writes the window around the cursor into the line edit, moving it only when the cursor comes
@@ -163,37 +130,110 @@ void ExpressionLine::ShowWindow() {
     showing_ = false;
 }
 
-// The text may have changed: the window shows it, and assistive tools hear of the change.
-// The text before a change, for assistive tools; nothing while none listens, so that a key in
-// a long text copies nothing.
-QString ExpressionLine::Before() const {
-    return QAccessible::isActive() ? model_.text() : QString();
+namespace {
+
+// The direction of the character (code point) at `at`; half a surrogate pair alone counts as
+// the replacement character, which is neutral, as QString reads it.
+QChar::Direction DirectionAt(const QString& text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        return QChar::direction(QChar::surrogateToUcs4(c, text.at(at + 1)));
+    }
+    return c.isSurrogate() ? QChar::DirON : c.direction();
 }
 
-void ExpressionLine::Changed(const QString& before, qsizetype cursorBefore) {
-    ShowWindow();
-    if (QAccessible::isActive()) NotifyLineAccessible(this, before, model_.text(), cursorBefore);
+bool IsStrong(QChar::Direction d) {
+    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
 }
 
-// Whether the text runs right to left, as QLineEdit decides: by its first strongly directed
-// character. Only the part from the first change on is searched again, since a change after
-// that character leaves it in place (at 10 MB a search of the whole text took 20 ms a key).
-bool ExpressionLine::RightToLeft() {
-    const QString& text = model_.text();
-    const qsizetype from = model_.takeChangedFrom();
-    if (from <= strongAt_) {
-        strongAt_ = std::min(from, text.size());
-        while (strongAt_ < text.size()) {
-            const QChar::Direction direction = text.at(strongAt_).direction();
-            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
-                break;
-            }
-            ++strongAt_;
+// The first strongly directed character from `from` on, before `to`; `to` if there is none.
+qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to) {
+    if (from > 0 && from < text.size() && text.at(from).isLowSurrogate()) --from;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    while (from < to) {
+        // Of ASCII, only the letters are strong: an expression's digits and signs are passed
+        // without a look into the character tables.
+        const char16_t c = units[from];
+        if (c < 0x80) {
+            if ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') break;
+            ++from;
+            continue;
+        }
+        if (IsStrong(DirectionAt(text, from))) break;
+        from += QChar::isHighSurrogate(c) ? 2 : 1;
+    }
+    return std::min(from, to);
+}
+
+bool IsIsolate(QChar c) {
+    return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;  // LRI, RLI, FSI, PDI
+}
+
+// As QString::isRightToLeft reads a text: the first strongly directed character outside every
+// directional isolate, or the text's length; `isolates` tells whether the text holds any.
+qsizetype FindStrongOutsideIsolates(const QString& text, bool& isolates) {
+    isolates = false;
+    int level = 0;
+    qsizetype found = text.size();
+    for (qsizetype at = 0; at < text.size(); at += text.at(at).isHighSurrogate() ? 2 : 1) {
+        const QChar::Direction d = DirectionAt(text, at);
+        if (d == QChar::DirLRI || d == QChar::DirRLI || d == QChar::DirFSI) {
+            isolates = true;
+            ++level;
+        } else if (d == QChar::DirPDI) {
+            isolates = true;
+            if (level > 0) --level;
+        } else if (level == 0 && IsStrong(d) && found == text.size()) {
+            found = at;
+            if (isolates) break;  // the text holds one: that is all there is to know
         }
     }
-    if (strongAt_ >= text.size()) return false;
-    const QChar::Direction direction = text.at(strongAt_).direction();
-    return direction == QChar::DirR || direction == QChar::DirAL;
+    return std::min(found, text.size());
+}
+
+}  // namespace
+
+// Whether the text runs right to left, as QLineEdit decides: by its first strongly directed
+// character. Only what changed is searched, and what follows it only when the change removed
+// that character, so that a key costs the same at any length (at 10 MB a search of the whole
+// text took 20 ms a key).
+void ExpressionLine::FindDirection() {
+    const QString& text = model_.text();
+    const qsizetype size = text.size();
+    const LineModel::Change change = model_.takeChange();
+    const qsizetype tail = std::min(change.unchangedTail, size);
+    const qsizetype tailStart = size - tail;
+    const qsizetype changedFrom = std::min(change.from, size);
+    // A directional isolate hides the strong characters inside it; while the text holds one,
+    // the whole text is searched, as QString does, and the search tells whether it still does.
+    if (!isolates_ && changedFrom < tailStart) {
+        isolates_ = std::any_of(text.begin() + changedFrom, text.begin() + tailStart, IsIsolate);
+    }
+    if (isolates_) {
+        // Without isolates it is the first strong character, what the next change builds on.
+        strongAt_ = FindStrongOutsideIsolates(text, isolates_);
+        strongFromEnd_ = size - strongAt_;
+        const QChar::Direction d = strongAt_ < size ? DirectionAt(text, strongAt_) : QChar::DirL;
+        rightToLeft_ = d == QChar::DirR || d == QChar::DirAL;
+        return;
+    }
+    if (change.from > strongAt_ && strongAt_ < size) {  // in front of every change
+        strongFromEnd_ = size - strongAt_;
+        return;
+    }
+    const qsizetype found = FindStrong(text, std::min(change.from, size), tailStart);
+    if (found < tailStart) {
+        strongAt_ = found;
+    } else if (strongFromEnd_ > 0 && strongFromEnd_ <= tail) {
+        strongAt_ = size - strongFromEnd_;  // it stands in the unchanged tail
+    } else if (strongFromEnd_ == 0) {
+        strongAt_ = size;  // the tail is text that had none
+    } else {
+        strongAt_ = FindStrong(text, tailStart, size);  // the change removed it
+    }
+    strongFromEnd_ = size - strongAt_;
+    const QChar::Direction d = strongAt_ < size ? DirectionAt(text, strongAt_) : QChar::DirL;
+    rightToLeft_ = d == QChar::DirR || d == QChar::DirAL;
 }
 
 // The line edit changed its text by itself: either setText() from outside, which replaces
@@ -201,39 +241,44 @@ bool ExpressionLine::RightToLeft() {
 // method's composition), which goes into the whole text as the same replacement.
 void ExpressionLine::baseTextChanged(const QString& window) {
     if (showing_) return;
-    const QString before = Before();
-    const qsizetype cursorBefore = model_.cursor();
-    if (!isUndoAvailable()) {
-        model_.setText(window);
+    Edit([&] {
+        if (!isUndoAvailable()) {
+            model_.setText(window);
+            window_ = window;
+            windowStart_ = 0;
+            return;
+        }
+        qsizetype prefix = 0;
+        const qsizetype shorter = std::min(window.size(), window_.size());
+        while (prefix < shorter && window.at(prefix) == window_.at(prefix)) ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix &&
+               window.at(window.size() - 1 - suffix) == window_.at(window_.size() - 1 - suffix)) {
+            ++suffix;
+        }
+        const qsizetype from = windowStart_ + prefix;
+        const qsizetype to = windowStart_ + window_.size() - suffix;
+        model_.setSelection(from, to - from);
+        model_.insert(window.mid(prefix, window.size() - suffix - prefix));
         window_ = window;
-        windowStart_ = 0;
-        Changed(before, cursorBefore);
-        return;
-    }
-    qsizetype prefix = 0;
-    const qsizetype shorter = std::min(window.size(), window_.size());
-    while (prefix < shorter && window.at(prefix) == window_.at(prefix)) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           window.at(window.size() - 1 - suffix) == window_.at(window_.size() - 1 - suffix)) {
-        ++suffix;
-    }
-    const qsizetype from = windowStart_ + prefix;
-    const qsizetype to = windowStart_ + window_.size() - suffix;
-    model_.setSelection(from, to - from);
-    model_.insert(window.mid(prefix, window.size() - suffix - prefix));
-    window_ = window;
-    baseCursorMoved();
-    Changed(before, cursorBefore);
+        FollowBaseCursor(true);
+    });
 }
 
 // The line edit moved its cursor or selection by itself (a click, a drag, a focus change):
-// the whole text's follow. An end of the selection that lay outside the window stays there.
+// the whole text's follow. While it takes an input method's event, its cursor moves ahead of
+// the text it reports, and the line follows once the event is over.
 void ExpressionLine::baseCursorMoved() {
-    if (showing_) return;
+    if (showing_ || inInputMethod_) return;
+    FollowBaseCursor(true);
+}
+
+// The whole text's cursor and selection where the line edit has its own; a move closes the
+// undo step if `closeStep`. An end of the selection that lay outside the window stays there.
+void ExpressionLine::FollowBaseCursor(bool closeStep) {
     const qsizetype cursor = windowStart_ + cursorPosition();
     if (!hasSelectedText()) {
-        model_.place(cursor, 0, 0);
+        model_.place(cursor, 0, 0, closeStep);
         return;
     }
     const qsizetype localStart = selectionStart();
@@ -242,7 +287,7 @@ void ExpressionLine::baseCursorMoved() {
     qsizetype end = windowStart_ + localEnd;
     if (localStart == 0 && startClamped_ && cursor == end) start = model_.selectionStart();
     if (localEnd == window_.size() && endClamped_ && cursor == start) end = model_.selectionEnd();
-    model_.place(cursor, start, end);
+    model_.place(cursor, start, end, closeStep);
 }
 
 void ExpressionLine::Copy() {
@@ -260,121 +305,122 @@ void ExpressionLine::Paste(bool primary) {
 
 // The standard keys, on the whole text as QLineEdit acts on its own; false for a key that is
 // none of them.
-bool ExpressionLine::HandleStandardKey(QKeyEvent* event) {
-    const auto found = std::find_if(kHandledKeys.begin(), kHandledKeys.end(),
-                                    [&](Key key) { return event->matches(key); });
-    if (found == kHandledKeys.end()) return false;
-    const int scheme = KeyboardScheme();
-    const bool collapse = scheme != QPlatformTheme::WindowsKeyboardScheme;
-    const auto ltr = [this] { return !RightToLeft(); };  // only the arrows ask
-    const bool selected = model_.hasSelectedText();
+// Where the cursor goes over one character or word, to the right (or left) as the text runs;
+// a direction key sets the direction for good, as in the line edit.
+void ExpressionLine::Step(bool words, bool mark, bool right) {
+    const bool leftToRight =
+        direction_ == Qt::LayoutDirectionAuto ? !rightToLeft_ : direction_ == Qt::LeftToRight;
     const qsizetype cursor = model_.cursor();
-    const auto step = [&](bool mark, bool forward) {
-        model_.moveCursor(
-            forward ? model_.nextPosition(cursor, false) : model_.previousPosition(cursor, false),
-            mark);
-    };
-    const auto word = [&](bool mark, bool forward) {
-        model_.moveCursor(
-            forward ? model_.nextPosition(cursor, true) : model_.previousPosition(cursor, true),
-            mark);
-    };
-    switch (*found) {
-        case Key::Undo:
-            model_.undo();
-            break;
-        case Key::Redo:
-            model_.redo();
-            break;
-        case Key::SelectAll:
-            model_.selectAll();
-            break;
-        case Key::Copy:
-            Copy();
-            break;
-        case Key::Paste:
-            // Ctrl+Shift+Insert pastes the X selection under the X11 and KDE key schemes.
-            Paste((scheme == QPlatformTheme::X11KeyboardScheme ||
-                   scheme == QPlatformTheme::KdeKeyboardScheme) &&
-                  event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                  event->key() == Qt::Key_Insert);
-            break;
-        case Key::Cut:
-            if (selected) {
-                Copy();
-                model_.del();
-            }
-            break;
-        case Key::DeleteEndOfLine:
-            model_.setSelection(cursor, model_.text().size());
-            Copy();
-            model_.del();
-            break;
-        case Key::DeleteCompleteLine:
-            model_.setSelection(0, model_.text().size());
-            Copy();
-            model_.del();
-            break;
-        case Key::MoveToStartOfLine:
-        case Key::MoveToStartOfBlock:
-            model_.moveCursor(0, false);
-            break;
-        case Key::MoveToEndOfLine:
-        case Key::MoveToEndOfBlock:
-            model_.moveCursor(model_.text().size(), false);
-            break;
-        case Key::SelectStartOfLine:
-        case Key::SelectStartOfBlock:
-            model_.moveCursor(0, true);
-            break;
-        case Key::SelectEndOfLine:
-        case Key::SelectEndOfBlock:
-            model_.moveCursor(model_.text().size(), true);
-            break;
-        case Key::MoveToNextChar:
-            if (selected && collapse) {
-                model_.moveCursor(model_.selectionEnd(), false);
-            } else {
-                step(false, ltr());
-            }
-            break;
-        case Key::SelectNextChar:
-            step(true, ltr());
-            break;
-        case Key::MoveToPreviousChar:
-            if (selected && collapse) {
-                model_.moveCursor(model_.selectionStart(), false);
-            } else {
-                step(false, !ltr());
-            }
-            break;
-        case Key::SelectPreviousChar:
-            step(true, !ltr());
-            break;
-        case Key::MoveToNextWord:
-            word(false, ltr());
-            break;
-        case Key::MoveToPreviousWord:
-            word(false, !ltr());
-            break;
-        case Key::SelectNextWord:
-            word(true, ltr());
-            break;
-        case Key::SelectPreviousWord:
-            word(true, !ltr());
-            break;
-        case Key::Delete:
-            model_.del();
-            break;
-        case Key::DeleteEndOfWord:
-        case Key::DeleteStartOfWord:  // from the cursor, keeping the selection's anchor
-            word(true, *found == Key::DeleteEndOfWord);
-            if (model_.hasSelectedText()) model_.del();
-            break;
-        default:
-            return false;
+    model_.moveCursor(right == leftToRight ? model_.nextPosition(cursor, words)
+                                           : model_.previousPosition(cursor, words),
+                      mark);
+}
+
+// An arrow over a selection: other key schemes than Windows' collapse it at its `right` end.
+void ExpressionLine::Arrow(bool right) {
+    if (model_.hasSelectedText() && KeyboardScheme() != QPlatformTheme::WindowsKeyboardScheme) {
+        model_.moveCursor(right ? model_.selectionEnd() : model_.selectionStart(), false);
+    } else {
+        Step(false, false, right);
     }
-    return true;
+}
+
+// Ctrl+K and Ctrl+U: the stretch is cut, on to the clipboard.
+void ExpressionLine::Kill(qsizetype from, qsizetype length) {
+    model_.setSelection(from, length);
+    Copy();
+    model_.del();
+}
+
+// Ctrl+Shift+Insert pastes the X selection under the X11 and KDE key schemes.
+bool ExpressionLine::PastesPrimary(const QKeyEvent& event) {
+    const int scheme = KeyboardScheme();
+    return (scheme == QPlatformTheme::X11KeyboardScheme ||
+            scheme == QPlatformTheme::KdeKeyboardScheme) &&
+           event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+           event.key() == Qt::Key_Insert;
+}
+
+// The standard keys the line acts on, each with what it does to the whole text, in the order a
+// plain QLineEdit tries them, so that a key bound to two of them does what it does there.
+const std::vector<ExpressionLine::KeyAction> ExpressionLine::kKeyActions = {
+    {Key::Undo, [](ExpressionLine& l, const QKeyEvent&) { l.model_.undo(); }},
+    {Key::Redo, [](ExpressionLine& l, const QKeyEvent&) { l.model_.redo(); }},
+    {Key::SelectAll, [](ExpressionLine& l, const QKeyEvent&) { l.model_.selectAll(); }},
+    {Key::Copy, [](ExpressionLine& l, const QKeyEvent&) { l.Copy(); }},
+    {Key::Paste, [](ExpressionLine& l, const QKeyEvent& e) { l.Paste(PastesPrimary(e)); }},
+    {Key::Cut,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         if (!l.model_.hasSelectedText()) return;
+         l.Copy();
+         l.model_.del();
+     }},
+    {Key::DeleteEndOfLine,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         l.Kill(l.model_.cursor(), l.model_.text().size());
+     }},
+    {Key::MoveToStartOfLine,
+     [](ExpressionLine& l, const QKeyEvent&) { l.model_.moveCursor(0, false); }},
+    {Key::MoveToStartOfBlock,
+     [](ExpressionLine& l, const QKeyEvent&) { l.model_.moveCursor(0, false); }},
+    {Key::MoveToEndOfLine,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         l.model_.moveCursor(l.model_.text().size(), false);
+     }},
+    {Key::MoveToEndOfBlock,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         l.model_.moveCursor(l.model_.text().size(), false);
+     }},
+    {Key::SelectStartOfLine,
+     [](ExpressionLine& l, const QKeyEvent&) { l.model_.moveCursor(0, true); }},
+    {Key::SelectStartOfBlock,
+     [](ExpressionLine& l, const QKeyEvent&) { l.model_.moveCursor(0, true); }},
+    {Key::SelectEndOfLine,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         l.model_.moveCursor(l.model_.text().size(), true);
+     }},
+    {Key::SelectEndOfBlock,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         l.model_.moveCursor(l.model_.text().size(), true);
+     }},
+    {Key::MoveToNextChar, [](ExpressionLine& l, const QKeyEvent&) { l.Arrow(true); }},
+    {Key::SelectNextChar, [](ExpressionLine& l, const QKeyEvent&) { l.Step(false, true, true); }},
+    {Key::MoveToPreviousChar, [](ExpressionLine& l, const QKeyEvent&) { l.Arrow(false); }},
+    {Key::SelectPreviousChar,
+     [](ExpressionLine& l, const QKeyEvent&) { l.Step(false, true, false); }},
+    {Key::MoveToNextWord, [](ExpressionLine& l, const QKeyEvent&) { l.Step(true, false, true); }},
+    {Key::MoveToPreviousWord,
+     [](ExpressionLine& l, const QKeyEvent&) { l.Step(true, false, false); }},
+    {Key::SelectNextWord, [](ExpressionLine& l, const QKeyEvent&) { l.Step(true, true, true); }},
+    {Key::SelectPreviousWord,
+     [](ExpressionLine& l, const QKeyEvent&) { l.Step(true, true, false); }},
+    {Key::Delete, [](ExpressionLine& l, const QKeyEvent&) { l.model_.del(); }},
+    // From the cursor, keeping the selection's anchor, in the text's order whatever its
+    // direction. Forward, what is left is deleted even when the move emptied the selection:
+    // then the character after the cursor goes.
+    {Key::DeleteEndOfWord,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         l.model_.moveCursor(l.model_.nextPosition(l.model_.cursor(), true), true);
+         l.model_.del();
+     }},
+    {Key::DeleteStartOfWord,
+     [](ExpressionLine& l, const QKeyEvent&) {
+         l.model_.moveCursor(l.model_.previousPosition(l.model_.cursor(), true), true);
+         if (l.model_.hasSelectedText()) l.model_.del();
+     }},
+    {Key::DeleteCompleteLine,
+     [](ExpressionLine& l, const QKeyEvent&) { l.Kill(0, l.model_.text().size()); }},
+};
+
+// Whether a standard key other than those the line acts on matches: such a key is refused.
+bool ExpressionLine::IsOtherStandardKey(const QKeyEvent* event) {
+    for (int key = Key::HelpContents; key <= Key::Cancel; ++key) {
+        const auto standard = static_cast<Key>(key);
+        const bool handled = std::any_of(kKeyActions.begin(), kKeyActions.end(),
+                                         [&](const KeyAction& a) { return a.key == standard; });
+        if (!handled && event->matches(standard)) return true;
+    }
+    return false;
 }
 
 void ExpressionLine::keyPressEvent(QKeyEvent* event) {
@@ -386,44 +432,94 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    bool handled = HandleStandardKey(event);
-    if (!handled && event->key() == Qt::Key_Backspace) {
-        model_.backspace();
-        handled = true;
-    } else if (!handled && !IsOtherStandardKey(event) && IsAcceptableInput(event)) {
-        model_.insert(event->text());
-        handled = true;
+    // The direction keys set the line's writing direction: the line edit lays out its stretch
+    // that way, and the arrows follow it.
+    if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
+        direction_ = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
+        QLineEdit::keyPressEvent(event);
+        SetPrimary();
+        return;
     }
-    if (!handled) {
+    const auto action = std::find_if(kKeyActions.begin(), kKeyActions.end(),
+                                     [&](const KeyAction& a) { return event->matches(a.key); });
+    const bool typed = action == kKeyActions.end() && event->key() != Qt::Key_Backspace &&
+                       !IsOtherStandardKey(event) && IsAcceptableInput(event);
+    if (action == kKeyActions.end() && event->key() != Qt::Key_Backspace && !typed) {
         event->ignore();
         return;
     }
     event->accept();
-    Changed(before, cursor);
-    // A selection made by key becomes the X selection, as the line edit makes it.
+    Edit([&] {
+        if (action != kKeyActions.end()) {
+            action->act(*this, *event);
+        } else if (typed) {
+            model_.insert(event->text());
+        } else {
+            model_.backspace();
+        }
+    });
+    SetPrimary();
+}
+
+// A selection made by key becomes the X selection, as the line edit makes it.
+void ExpressionLine::SetPrimary() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (model_.hasSelectedText() && clipboard->supportsSelection()) {
         clipboard->setText(model_.selectedText(), QClipboard::Selection);
     }
 }
 
-// A commit alone goes into the whole text as typing does; a composition is shown by the line
-// edit in the window, and what it finally changes there goes into the whole text.
+// Without a composition, a commit, its replacement and a selection the input method asks for
+// act on the whole text, in its offsets, as in a plain line edit. A composition is shown by the
+// line edit in the window, after the whole selection has gone as the line edit removes it, and
+// what it finally changes there goes into the whole text.
 void ExpressionLine::inputMethodEvent(QInputMethodEvent* event) {
-    if (composing_ || isReadOnly() || !event->preeditString().isEmpty() ||
-        event->replacementLength() != 0 || event->commitString().isEmpty() ||
-        !event->attributes().isEmpty()) {
+    const bool selectionsOnly = std::all_of(event->attributes().begin(), event->attributes().end(),
+                                            [](const QInputMethodEvent::Attribute& a) {
+                                                return a.type == QInputMethodEvent::Selection;
+                                            });
+    if (composing_ || isReadOnly() || !event->preeditString().isEmpty() || !selectionsOnly) {
+        if (!composing_ && !isReadOnly() && !event->preeditString().isEmpty() &&
+            model_.hasSelectedText()) {
+            Edit([&] { model_.removeSelectedText(); });
+        }
         composing_ = !event->preeditString().isEmpty();
+        inInputMethod_ = true;
         QLineEdit::inputMethodEvent(event);
+        inInputMethod_ = false;
+        FollowBaseCursor(false);  // an input method's move does not close the undo step
         return;
     }
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    model_.insert(event->commitString());
-    event->accept();
-    Changed(before, cursor);
+    Edit([&] {
+        model_.commit(event->commitString(), event->replacementStart(), event->replacementLength());
+        const qsizetype size = model_.text().size();
+        for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+            const qsizetype to = std::clamp<qsizetype>(qsizetype(a.start) + a.length, 0, size);
+            if (a.length == 0) {
+                model_.place(to, 0, 0, false);
+            } else {
+                const qsizetype from = std::clamp<qsizetype>(a.start, 0, size);
+                model_.place(to, std::min(from, to), std::max(from, to), false);
+            }
+        }
+        event->accept();
+    });
+}
+
+// What an input method asks of the text, in the whole text's offsets, as it would act on it.
+QVariant ExpressionLine::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImCursorPosition:
+            return static_cast<int>(model_.cursor());
+        case Qt::ImAnchorPosition:
+            return static_cast<int>(model_.anchor());
+        case Qt::ImSurroundingText:
+            return model_.text();
+        case Qt::ImCurrentSelection:
+            return model_.selectedText();
+        default:
+            return QLineEdit::inputMethodQuery(query);
+    }
 }
 
 // Tab, Shift+Tab and a shortcut select the whole text, unless a selection is already there.
@@ -469,12 +565,11 @@ void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
 void ExpressionLine::mouseReleaseEvent(QMouseEvent* event) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && event->button() == Qt::MiddleButton && !isReadOnly()) {
-        const QString before = Before();
-        const qsizetype cursor = model_.cursor();
-        model_.deselect();
-        model_.insert(clipboard->text(QClipboard::Selection));
-        event->accept();
-        Changed(before, cursor);
+        Edit([&] {
+            model_.deselect();
+            Paste(true);  // its own undo step, as a paste by key
+            event->accept();
+        });
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
@@ -500,13 +595,12 @@ void ExpressionLine::dropEvent(QDropEvent* event) {
         QLineEdit::dropEvent(event);
         return;
     }
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    const qsizetype at = windowStart_ + cursorPositionAt(event->position().toPoint());
-    model_.moveCursor(at, false);
-    event->acceptProposedAction();
-    model_.insert(dropped);
-    Changed(before, cursor);
+    Edit([&] {
+        const qsizetype at = windowStart_ + cursorPositionAt(event->position().toPoint());
+        model_.moveCursor(at, false);
+        event->acceptProposedAction();
+        model_.insert(dropped);
+    });
 }
 
 // The line edit's menu, the same actions in the same order, acting on the whole text.
@@ -545,10 +639,7 @@ void ExpressionLine::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ExpressionLine::pasteClipboard() {
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    Paste(false);
-    Changed(before, cursor);
+    Edit([&] { Paste(false); });
 }
 
 void ExpressionLine::copySelection() {
@@ -557,20 +648,18 @@ void ExpressionLine::copySelection() {
 
 void ExpressionLine::cutSelection() {
     if (!model_.hasSelectedText()) return;
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    Copy();
-    model_.del();
-    Changed(before, cursor);
+    Edit([&] {
+        Copy();
+        model_.del();
+    });
 }
 
 void ExpressionLine::deleteSelection() {
     if (!model_.hasSelectedText()) return;
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    model_.removeSelectedText();
-    model_.separate();
-    Changed(before, cursor);
+    Edit([&] {
+        model_.removeSelectedText();
+        model_.separate();
+    });
 }
 
 void ExpressionLine::selectEverything() {
@@ -579,25 +668,21 @@ void ExpressionLine::selectEverything() {
 }
 
 void ExpressionLine::undoEdit() {
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    model_.undo();
-    Changed(before, cursor);
+    Edit([&] { model_.undo(); });
 }
 
 void ExpressionLine::redoEdit() {
-    const QString before = Before();
-    const qsizetype cursor = model_.cursor();
-    model_.redo();
-    Changed(before, cursor);
+    Edit([&] { model_.redo(); });
 }
 
 void ExpressionLine::accessibleSetText(const QString& text) {
     setFullText(text);
 }
 
-// As the line edit does for an assistive tool: the text with the stretch replaced is set
-// anew, and the cursor goes to the end of what was put in.
+// As a plain line edit does for an assistive tool: the text with the stretch replaced is set
+// anew, which forgets the history and puts the cursor at the end. A stretch that begins past
+// the end is put at the end: the line edit would pad the text with blanks to reach it (an
+// insert) or drop it (a replacement).
 void ExpressionLine::accessibleReplace(qsizetype from, qsizetype to, const QString& with) {
     const QString& full = model_.text();
     from = std::clamp<qsizetype>(from, 0, full.size());
@@ -605,20 +690,18 @@ void ExpressionLine::accessibleReplace(qsizetype from, qsizetype to, const QStri
     QString text = full;
     text.replace(from, to - from, with);
     setFullText(text);
-    model_.moveCursor(from + with.size(), false);
-    ShowWindow();
 }
 
+// As the line edit's setSelection: from `start` to `end`, back from it if `end` lies before;
+// a start outside the text is ignored, and an empty stretch only moves the cursor.
 void ExpressionLine::accessibleSelect(qsizetype start, qsizetype end) {
-    const qsizetype size = model_.text().size();
-    start = std::clamp<qsizetype>(start, 0, size);
-    end = std::clamp<qsizetype>(end, 0, size);
-    if (start == end) {
-        model_.moveCursor(start, false);
-    } else {
-        model_.setSelection(start, end - start);
-    }
-    ShowWindow();
+    Edit([&] { model_.setSelection(start, end - start); });
+}
+
+// As the line edit's setCursorPosition: a position past the end is ignored.
+void ExpressionLine::accessibleMoveCursor(qsizetype position) {
+    if (position > model_.text().size()) return;
+    Edit([&] { model_.moveCursor(std::max<qsizetype>(position, 0), false); });
 }
 
 }  // namespace tallyline

@@ -3,7 +3,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPoint>
 #include <QtWidgets/QLineEdit>
+#include <vector>
 
+#include "window/input/AccessibleText.h"
 #include "window/input/LineModel.h"
 
 namespace tallyline {
@@ -18,7 +20,23 @@ namespace tallyline {
 // fullText(), fullCursorPosition(), fullSelectedText() and model() tell the whole text;
 // text() and its kin tell the window. setText() replaces the whole text and forgets the undo
 // history, as QLineEdit::setText does.
-class ExpressionLine : public QLineEdit {
+//
+// Where a plain QLineEdit loses or misplaces text, the line does not follow it; these are the
+// only differences (the README and the random comparison's StatedBy list the same):
+// - an assistive tool's insert or replacement that starts past the end goes in at the end,
+//   one that ends before it starts at its start (a plain one pads with blanks, drops the text
+//   or doubles the text after the start);
+// - an input method's commit that starts past the end goes in at the end, and one that
+//   replaces past the end replaces nothing and leaves no selection;
+// - after redoing the removal of a one-character selection made backwards, the selection from
+//   -1 is reported as the line edit reports it, but the next edit keeps the text and cursor;
+// - during an input method's composition, positions do not count the composition;
+// - a click, drag or drop in a text that is or was longer than kWindow can land up to a line's
+//   width away (further in such a text laid out right to left): the stretch scrolls on its own
+//   terms, and sits at a fraction of a pixel elsewhere when characters are not whole pixels;
+// - after an edit that removed more than the line shows at once, the line shows the cursor
+//   where a plain one may show the end of its text (its scroll past the new end).
+class ExpressionLine : public QLineEdit, public AccessibleText {
     Q_OBJECT
 
 public:
@@ -31,20 +49,23 @@ public:
     void setFullText(const QString& text);
     qsizetype fullCursorPosition() const { return model_.cursor(); }
     QString fullSelectedText() const { return model_.selectedText(); }
-    const LineModel& model() const { return model_; }
+    const LineModel& model() const override { return model_; }
     // Whether the line edit holds only a part of the text.
     bool isWindowed() const { return window_.size() != model_.text().size(); }
     // Where the window begins in the whole text.
-    qsizetype windowStart() const { return windowStart_; }
+    qsizetype windowStart() const override { return windowStart_; }
+    bool isEditable() const override { return !isReadOnly(); }
 
     // What an assistive tool may do to the whole text; each shows the result.
-    void accessibleSetText(const QString& text);
-    void accessibleReplace(qsizetype from, qsizetype to, const QString& with);
-    void accessibleSelect(qsizetype start, qsizetype end);
+    void accessibleSetText(const QString& text) override;
+    void accessibleReplace(qsizetype from, qsizetype to, const QString& with) override;
+    void accessibleSelect(qsizetype start, qsizetype end) override;
+    void accessibleMoveCursor(qsizetype position) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -65,21 +86,38 @@ private slots:
     void redoEdit();
 
 private:
-    bool HandleStandardKey(QKeyEvent* event);
+    // A standard key and what it does to the whole text.
+    struct KeyAction {
+        QKeySequence::StandardKey key;
+        void (*act)(ExpressionLine& line, const QKeyEvent& event);
+    };
+    static const std::vector<KeyAction> kKeyActions;
+    static bool IsOtherStandardKey(const QKeyEvent* event);
+    static bool PastesPrimary(const QKeyEvent& event);
+    template <typename Change>
+    void Edit(Change&& change);
+    void FindDirection();
+    void Step(bool words, bool mark, bool right);
+    void Arrow(bool right);
+    void Kill(qsizetype from, qsizetype length);
     void Paste(bool primary);
     void Copy();
+    void SetPrimary();
     void ShowWindow();
-    QString Before() const;
-    void Changed(const QString& before, qsizetype cursorBefore);
-    bool RightToLeft();
+    void FollowBaseCursor(bool closeStep);
 
     LineModel model_;
-    bool showing_ = false;       // while the window itself is written into the line edit
-    qsizetype windowStart_ = 0;  // where the window begins in the whole text
-    QString window_;             // what the line edit holds
-    bool windowAtEnd_ = true;    // the window reaches the end of the text
-    bool composing_ = false;     // the line edit shows an input method's composition
-    qsizetype strongAt_ = 0;     // the text's first strongly directed character, or its end
+    bool showing_ = false;         // while the window itself is written into the line edit
+    qsizetype windowStart_ = 0;    // where the window begins in the whole text
+    QString window_;               // what the line edit holds
+    bool windowAtEnd_ = true;      // the window reaches the end of the text
+    bool composing_ = false;       // the line edit shows an input method's composition
+    bool inInputMethod_ = false;   // while the line edit takes an input method's event
+    qsizetype strongAt_ = 0;       // the text's first strongly directed character, or its end
+    qsizetype strongFromEnd_ = 0;  // how far that character stands from the end; 0 if none
+    bool rightToLeft_ = false;     // that character runs right to left
+    bool isolates_ = false;        // the text may hold a directional isolate
+    Qt::LayoutDirection direction_ = Qt::LayoutDirectionAuto;  // set by a direction key
     bool startClamped_ = false;  // the selection reaches before the window
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click

@@ -6,10 +6,10 @@
 
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QLineEdit>
 #include <algorithm>
 
-#include "window/input/ExpressionLine.h"
-#include "window/input/ResultLine.h"
+#include "window/input/AccessibleText.h"
 
 namespace tallyline {
 
@@ -47,7 +47,7 @@ public:
     void setText(QAccessible::Text kind, const QString& text) override {
         if (kind != QAccessible::Value) {
             QAccessibleWidget::setText(kind, text);
-        } else if (ExpressionLine* line = Line()) {
+        } else if (AccessibleText* line = Line()) {
             line->accessibleSetText(text);
         }
     }
@@ -66,17 +66,23 @@ public:
     }
     void setSelection(int index, int start, int end) override {
         if (index != 0) return;
-        if (ExpressionLine* line = Line()) {
+        if (AccessibleText* line = Line()) {
             line->accessibleSelect(start, end);
         } else {
             Edit()->setSelection(start, end - start);
         }
     }
     int cursorPosition() const override {
-        const ExpressionLine* line = Line();
-        return static_cast<int>(line ? line->fullCursorPosition() : Edit()->cursorPosition());
+        const AccessibleText* line = Accessible();
+        return static_cast<int>(line ? line->model().cursor() : Edit()->cursorPosition());
     }
-    void setCursorPosition(int position) override { setSelection(0, position, position); }
+    void setCursorPosition(int position) override {
+        if (AccessibleText* line = Line()) {
+            line->accessibleMoveCursor(position);
+        } else {
+            Edit()->setCursorPosition(position);
+        }
+    }
     QString text(int start, int end) const override {
         const QString whole = Whole();
         start = std::clamp(start, 0, static_cast<int>(whole.size()));
@@ -87,7 +93,7 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint& point) const override {
         const int local = Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
-        const ExpressionLine* line = Line();
+        const AccessibleText* line = Accessible();
         return static_cast<int>(line ? line->windowStart() + local : local);
     }
     void scrollToSubstring(int start, int) override { setCursorPosition(start); }
@@ -100,30 +106,27 @@ public:
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int start, int end, const QString& text) override {
-        if (ExpressionLine* line = Line()) line->accessibleReplace(start, end, text);
+        if (AccessibleText* line = Line()) line->accessibleReplace(start, end, text);
     }
 
 private:
     QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
-    ExpressionLine* Line() const {
-        auto* line = qobject_cast<ExpressionLine*>(widget());
-        return line && !line->isReadOnly() ? line : nullptr;
+    // The input line's whole text, or null for the result line.
+    AccessibleText* Accessible() const { return dynamic_cast<AccessibleText*>(widget()); }
+    // The input line while it takes edits, or null.
+    AccessibleText* Line() const {
+        AccessibleText* line = Accessible();
+        return line && line->isEditable() ? line : nullptr;
     }
-    QString Whole() const {
-        const auto* line = qobject_cast<const ExpressionLine*>(widget());
-        return line ? line->fullText() : Edit()->text();
-    }
+    QString Whole() const { return Accessible() ? Accessible()->model().text() : Edit()->text(); }
     bool HasSelection() const {
-        const auto* line = qobject_cast<const ExpressionLine*>(widget());
-        return line ? line->model().hasSelectedText() : Edit()->hasSelectedText();
+        return Accessible() ? Accessible()->model().hasSelectedText() : Edit()->hasSelectedText();
     }
     qsizetype SelectionStart() const {
-        const auto* line = qobject_cast<const ExpressionLine*>(widget());
-        return line ? line->model().selectionStart() : Edit()->selectionStart();
+        return Accessible() ? Accessible()->model().selectionStart() : Edit()->selectionStart();
     }
     qsizetype SelectionEnd() const {
-        const auto* line = qobject_cast<const ExpressionLine*>(widget());
-        return line ? line->model().selectionEnd() : Edit()->selectionEnd();
+        return Accessible() ? Accessible()->model().selectionEnd() : Edit()->selectionEnd();
     }
 };
 
@@ -155,7 +158,7 @@ bool IsTextEvent(QAccessible::Event type) {
 // Holds back the input line's own text events, which tell of the window; passes on the rest.
 void FilterEvent(QAccessibleEvent* event) {
     if (!sendingOurs && IsTextEvent(event->type()) &&
-        qobject_cast<ExpressionLine*>(event->object())) {
+        dynamic_cast<AccessibleText*>(event->object())) {
         return;
     }
     if (previousHandler) {
@@ -190,9 +193,12 @@ void InstallLineAccessible(QLineEdit* edit) {
 
 // One event for the stretch that differs between the two texts, then the cursor and the
 // selection, all with offsets in the whole text.
-void NotifyLineAccessible(ExpressionLine* line, const QString& before, const QString& after,
+void NotifyLineAccessible(QObject* line, const QString& before, const QString& after,
                           qsizetype cursorBefore) {
-    const int cursor = static_cast<int>(line->fullCursorPosition());
+    const auto* text = dynamic_cast<const AccessibleText*>(line);
+    if (!text) return;
+    const LineModel& model = text->model();
+    const int cursor = static_cast<int>(model.cursor());
     if (before.constData() != after.constData() && before != after) {
         qsizetype prefix = 0;
         const qsizetype shorter = std::min(before.size(), after.size());
@@ -219,9 +225,9 @@ void NotifyLineAccessible(ExpressionLine* line, const QString& before, const QSt
             Send(event);
         }
     }
-    if (line->model().hasSelectedText()) {
-        QAccessibleTextSelectionEvent event(line, static_cast<int>(line->model().selectionStart()),
-                                            static_cast<int>(line->model().selectionEnd()));
+    if (model.hasSelectedText()) {
+        QAccessibleTextSelectionEvent event(line, static_cast<int>(model.selectionStart()),
+                                            static_cast<int>(model.selectionEnd()));
         event.setCursorPosition(cursor);
         Send(event);
     } else if (cursor != cursorBefore) {

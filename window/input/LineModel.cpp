@@ -40,7 +40,7 @@ qsizetype LineModel::anchor() const {
 
 void LineModel::setText(const QString& text) {
     text_ = text;
-    Touch(0);
+    Touch(0, text_.size());
     history_.clear();
     undoState_ = 0;
     cursor_ = text_.size();
@@ -59,8 +59,8 @@ void LineModel::moveCursor(qsizetype position, bool mark) {
     cursor_ = position;
 }
 
-void LineModel::place(qsizetype cursor, qsizetype selStart, qsizetype selEnd) {
-    if (cursor != cursor_) separate();
+void LineModel::place(qsizetype cursor, qsizetype selStart, qsizetype selEnd, bool closeStep) {
+    if (cursor != cursor_ && closeStep) separate();
     cursor_ = std::clamp<qsizetype>(cursor, 0, text_.size());
     selStart_ = std::clamp<qsizetype>(selStart, 0, text_.size());
     selEnd_ = std::clamp<qsizetype>(selEnd, 0, text_.size());
@@ -96,6 +96,25 @@ void LineModel::insert(const QString& text) {
     internalInsert(text);
 }
 
+// As the line edit takes a commit: without a commit the cursor ends where the replaced stretch
+// and the commit would have left it.
+void LineModel::commit(const QString& text, qsizetype from, qsizetype length) {
+    if (!text.isEmpty() || length > 0) removeSelectedText();
+    qsizetype after = cursor_;
+    if (from <= 0) after += text.size() - std::min(-from, length);
+    cursor_ = std::clamp<qsizetype>(cursor_ + from, 0, text_.size());
+    if (length > 0 && cursor_ + length <= text_.size()) {
+        selStart_ = cursor_;
+        selEnd_ = cursor_ + length;
+        removeSelectedText();
+    }
+    if (!text.isEmpty()) {
+        internalInsert(text);
+    } else {
+        cursor_ = std::clamp<qsizetype>(after, 0, text_.size());
+    }
+}
+
 // Backspace takes one code point: a surrogate pair whole, anything else one unit.
 void LineModel::backspace() {
     if (hasSelectedText()) {
@@ -128,8 +147,8 @@ void LineModel::removeSelectedText() {
     addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     const bool inside = selStart_ <= cursor_ && cursor_ < selEnd_;
     addCommand({inside ? DeleteSelection : RemoveSelection, selStart_, selectedText()});
-    Touch(selStart_);
     text_.remove(selStart_, selEnd_ - selStart_);
+    Touch(selStart_, selStart_);
     if (cursor_ > selStart_) cursor_ -= std::min(cursor_, selEnd_) - selStart_;
     selStart_ = selEnd_ = 0;
 }
@@ -137,8 +156,8 @@ void LineModel::removeSelectedText() {
 void LineModel::internalInsert(const QString& text) {
     if (text.isEmpty()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
-    Touch(cursor_);
     text_.insert(cursor_, text);
+    Touch(cursor_, cursor_ + text.size());
     // The line edit counts its cursor past the first character before it records a separator.
     addRun(Insert, cursor_, text, cursor_ + 1);
     cursor_ += text.size();
@@ -148,8 +167,8 @@ void LineModel::internalDelete(bool wasBackspace) {
     if (cursor_ >= text_.size()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     addRun(wasBackspace ? Remove : Delete, cursor_, text_.mid(cursor_, 1), cursor_);
-    Touch(cursor_);
     text_.remove(cursor_, 1);
+    Touch(cursor_, cursor_);
 }
 
 // A pending separator goes in first, unless the history is empty or ends in one; what was
@@ -193,20 +212,20 @@ void LineModel::addRun(Type type, qsizetype at, const QString& run, qsizetype se
 void LineModel::undoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
-            Touch(command.at);
             text_.remove(command.at, command.run.size());
+            Touch(command.at, command.at);
             cursor_ = command.at;
             break;
         case Remove:
         case RemoveSelection:
-            Touch(command.at);
             text_.insert(command.at, command.run);
+            Touch(command.at, command.at + command.run.size());
             cursor_ = command.at + command.run.size();
             break;
         case Delete:
         case DeleteSelection:
-            Touch(command.at);
             text_.insert(command.at, command.run);
+            Touch(command.at, command.at + command.run.size());
             cursor_ = command.at;
             break;
         case SetSelection:
@@ -222,16 +241,16 @@ void LineModel::undoCommand(const Command& command) {
 void LineModel::redoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
-            Touch(command.at);
             text_.insert(command.at, command.run);
+            Touch(command.at, command.at + command.run.size());
             cursor_ = command.at + command.run.size();
             break;
         case Remove:
         case Delete:
         case RemoveSelection:
         case DeleteSelection:
-            Touch(command.at);
             text_.remove(command.at, command.run.size());
+            Touch(command.at, command.at);
             selStart_ = selEnd_ = 0;
             // The line edit leaves a one-character selection from -1 to 1 after redoing the
             // removal of a one-character selection that had the cursor at its start.
@@ -265,7 +284,6 @@ void LineModel::undo() {
             break;
         }
     }
-    separate();
 }
 
 // Redoes forward to the next step boundary, the mirror of undo().

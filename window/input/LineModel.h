@@ -42,8 +42,13 @@ public:
     void del();
     void removeSelectedText();
     // Puts the cursor and the selection where the line edit put them by itself (a click, a
-    // drag); a move of the cursor closes the undo step, as a move by key does.
-    void place(qsizetype cursor, qsizetype selStart, qsizetype selEnd);
+    // drag); a move of the cursor closes the undo step, as a move by key does, unless
+    // `closeStep` is false (an input method's selection).
+    void place(qsizetype cursor, qsizetype selStart, qsizetype selEnd, bool closeStep = true);
+    // An input method's commit: the selection goes, then `text` replaces `length` characters
+    // from `from` places after the cursor (before it if negative). A start past the end is the
+    // end, and a replacement that reaches past the end replaces nothing.
+    void commit(const QString& text, qsizetype from, qsizetype length);
     // Closes the current undo step: the next edit starts a new one.
     void separate() { separator_ = true; }
     void undo();
@@ -51,9 +56,14 @@ public:
     bool isUndoAvailable() const { return undoState_ > 0; }
     bool isRedoAvailable() const { return undoState_ < history_.size(); }
 
-    // The first position where the text may have changed since the last call, or the
-    // text's length (or more) if it has not.
-    qsizetype takeChangedFrom() { return std::exchange(changedFrom_, kUnchanged); }
+    // What changed in the text since the last call: everything before `from` and the last
+    // `unchangedTail` characters are as they were (`from` is the text's length or more, and
+    // the tail all of it, if nothing changed).
+    struct Change {
+        qsizetype from;
+        qsizetype unchangedTail;
+    };
+    Change takeChange() { return std::exchange(change_, Change{kUnchanged, kUnchanged}); }
 
     // The cursor position after `position` (before it, going back), over one character or,
     // with `words`, one word, as the line edit's text layout steps.
@@ -82,11 +92,15 @@ private:
     void undoCommand(const Command& command);
     void redoCommand(const Command& command);
 
-    void Touch(qsizetype at) { changedFrom_ = std::min(changedFrom_, at); }
+    // After an edit that left the text from `end` on as it was, and changed it from `at`.
+    void Touch(qsizetype at, qsizetype end) {
+        change_.from = std::min(change_.from, at);
+        change_.unchangedTail = std::min(change_.unchangedTail, text_.size() - end);
+    }
     static constexpr qsizetype kUnchanged = std::numeric_limits<qsizetype>::max();
 
     QString text_;
-    qsizetype changedFrom_ = 0;
+    Change change_{0, 0};
     qsizetype cursor_ = 0;
     qsizetype selStart_ = 0;
     qsizetype selEnd_ = 0;
