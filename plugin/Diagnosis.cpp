@@ -316,11 +316,18 @@ private:
             }
             sign = 1.0;
         }
-        if (powers > 0 || products > 0) PowersAndProducts(words == 0);
-        if (words > 0) {
-            AddRuns();
-            Words();
+        // Without word operators the products are added up as they are made, as the passes do.
+        if (words == 0) {
+            if (powers > 0 || products > 0) {
+                PowersAndProducts(true);
+            } else {
+                Total();
+            }
+            return;
         }
+        if (powers > 0 || products > 0) PowersAndProducts(false);
+        AddRuns();
+        Words();
         Total();
     }
 
@@ -379,6 +386,7 @@ private:
                 if (!std::isfinite(total)) {
                     throw Fault{Failure::TooLarge, Join(items_.front().range, x.range)};
                 }
+                continue;
             }
             out.push_back(x);
         }
