@@ -82,12 +82,17 @@ in_chroot() {
     LANG=C.UTF-8 JOBS="$jobs" bash -c "cd /src/tallyline && $1"
 }
 
-if ((run_only)); then
-  step "scripts/install-deps.sh --run"
-  in_chroot 'bash scripts/install-deps.sh --run' >"$target/install-deps.log" 2>&1 ||
+# install-deps.sh in the new system, with these options, and nothing else.
+install_deps() {
+  in_chroot "bash scripts/install-deps.sh $*" >"$target/install-deps.log" 2>&1 ||
     { tail -n 40 "$target/install-deps.log"; exit 1; }
   grep '^Installing:' "$target/install-deps.log"
   echo "   $(chroot "$target" dpkg-query -W -f='${Package}\n' | wc -l) packages installed"
+}
+
+if ((run_only)); then
+  step "scripts/install-deps.sh --run"
+  install_deps --run
   step "the calculator built as scripts/run.sh builds it, and started offscreen"
   # It runs until it is closed: still running after 5 seconds (timeout's 124) is a start.
   in_chroot 'cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTALLYLINE_TESTS=OFF >/dev/null &&
@@ -100,10 +105,7 @@ if ((run_only)); then
 fi
 
 step "scripts/install-deps.sh"
-in_chroot 'bash scripts/install-deps.sh' >"$target/install-deps.log" 2>&1 ||
-  { tail -n 40 "$target/install-deps.log"; exit 1; }
-grep '^Installing:' "$target/install-deps.log"
-echo "   $(chroot "$target" dpkg-query -W -f='${Package}\n' | wc -l) packages installed"
+install_deps
 
 step "dpkg-checkbuilddeps on the distribution build's debian/control"
 in_chroot 'bash scripts/dh-build-test.sh --check-build-deps'
