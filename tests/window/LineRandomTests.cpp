@@ -460,6 +460,7 @@ void Apply(Field& field, const Action& action) {
             break;
         case Kind::Drag: {
             QTest::mousePress(edit, Qt::LeftButton, {}, at);
+
             const int step = action.b > action.a ? 10 : -10;
             for (int x = action.a; step > 0 ? x < action.b : x > action.b; x += step) {
                 QMouseEvent move(QEvent::MouseMove, QPointF(x, kMiddle),
@@ -716,7 +717,8 @@ QString StatedBy(const Action& action, const Seen& before) {
     static const std::vector<Kind> mouse = {Kind::Click,       Kind::ShiftClick, Kind::DoubleClick,
                                             Kind::TripleClick, Kind::Drag,       Kind::MiddleClick,
                                             Kind::Drop};
-    const bool byMouse = std::find(mouse.begin(), mouse.end(), action.kind) != mouse.end();
+    const bool byMouse = std::find(mouse.begin(), mouse.end(), action.kind) != mouse.end() &&
+                         qgetenv("LINE_RANDOM_MOUSE_STRICT") != "1";
     if (byMouse && length > ExpressionLine::kWindow &&
         (before.rightToLeft || before.text.isRightToLeft())) {
         return QStringLiteral(
@@ -1108,6 +1110,9 @@ private slots:
                       Step(Kind::ImCommit, "ab")}};
         QTest::newRow("a middle click pastes as a step of its own")
             << QString() << Steps{{TypeStep("2"), Step(Kind::MiddleClick, {}, 77)}};
+        QTest::newRow("debug")
+            << SumText(25000, false)
+            << Steps{{Step(Kind::AccCursor, {}, 256031406), TypeStep(QStringLiteral("\u05D0")), Step(Kind::Drag, {}, 470, 171)}};
         QTest::newRow("a direction key makes the selection the X selection")
             << SumText(8000, false) << Steps{{KeyStep(K::SelectAll), KeyStep(Qt::Key_Direction_R)}};
     }

@@ -13,9 +13,11 @@
 #include <QtWidgets/QMenu>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "window/input/LineAccessible.h"
+#include "window/input/LineLayout.h"
 
 namespace tallyline {
 
@@ -57,6 +59,7 @@ ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &ExpressionLine::baseTextChanged);
     connect(this, &QLineEdit::cursorPositionChanged, this, &ExpressionLine::baseCursorMoved);
     connect(this, &QLineEdit::selectionChanged, this, &ExpressionLine::baseCursorMoved);
+    line_layout::OnRelayout(*this, [this] { line_layout::SetShift(*this, shift_); });
 }
 
 // The one way an edit of the whole text goes: the text before it is kept for assistive tools
@@ -86,7 +89,12 @@ void ExpressionLine::ShowWindow() {
     // A window that reached the end of the text keeps reaching it, so that the line edit
     // scrolls as a plain one does when the text grows or shrinks there.
     qsizetype end = windowAtEnd_ ? size : std::min(size, windowStart_ + kWindow);
-    if (size <= kWindow) {
+    // A text laid out with runs of both directions may put side by side characters that stand
+    // far apart in it: up to kWholeLayout characters such a text is shown whole.
+    const bool bidi = direction_ == Qt::RightToLeft ||
+                      (direction_ == Qt::LayoutDirectionAuto && rightToLeft_) || isolates_ ||
+                      embeddings_;
+    if (size <= kWindow || (bidi && size <= kWholeLayout)) {
         windowStart_ = 0;
         end = size;
     } else {
@@ -104,9 +112,23 @@ void ExpressionLine::ShowWindow() {
     windowAtEnd_ = end == size;
     const QString window = full.mid(windowStart_, end - windowStart_);
     showing_ = true;
+    // A window of a longer text is laid out in the whole text's direction, which its own
+    // characters may not tell.
+    const Qt::LayoutDirection direction =
+        direction_ != Qt::LayoutDirectionAuto ? direction_
+        : window.size() == size               ? Qt::LayoutDirectionAuto
+        : rightToLeft_                        ? Qt::RightToLeft
+                                              : Qt::LeftToRight;
+    bool relaid = changedFrom_ != kNoChange;
+    if (direction != shownDirection_) {
+        shownDirection_ = direction;
+        line_layout::SetDirection(*this, direction);
+        relaid = true;
+    }
     if (window != window_ || QLineEdit::text() != window) {
         window_ = window;
         setText(window_);
+        relaid = true;
     }
     const qsizetype length = window_.size();
     const qsizetype local = cursor - windowStart_;
@@ -127,7 +149,70 @@ void ExpressionLine::ShowWindow() {
         deselect();
         setCursorPosition(static_cast<int>(local));
     }
+    if (relaid) PlaceAsWhole();
     showing_ = false;
+}
+
+// Draws the window where a plain line edit holding the whole text draws those characters, so
+// that what is shown and where a click lands are the same: the line edit's scroll is the plain
+// one's less the whole pixels before the window, and its layout is shifted by the fraction.
+// The width before the window is added up from its characters where they do not act on each
+// other; otherwise (a text running right to left, an embedding, joined letters) the whole
+// text is laid out, up to kWholeLayout characters.
+void ExpressionLine::PlaceAsWhole() {
+    const QString& full = model_.text();
+    if (changedFrom_ < widthAt_) {
+        widthAt_ = 0;
+        widthUnits_ = 0;
+        widthAdditive_ = true;
+    }
+    changedFrom_ = kNoChange;
+    if (composing_) return;  // the layout holds the composition; the window stays put
+    qreal origin = 0;
+    if (isWindowed()) {
+        const bool leftToRight = line_layout::Direction(*this) != Qt::RightToLeft;
+        bool additive = leftToRight && !line_layout::HasEmbedding(window_);
+        if (additive) {
+            if (windowStart_ < widthAt_ && widthAdditive_) {
+                widthUnits_ -= line_layout::WidthUnits(
+                    font(), QStringView(full).sliced(windowStart_, widthAt_ - windowStart_),
+                    widthAdditive_);
+            } else {
+                if (windowStart_ < widthAt_) widthAt_ = widthUnits_ = 0, widthAdditive_ = true;
+                widthUnits_ += line_layout::WidthUnits(
+                    font(), QStringView(full).sliced(widthAt_, windowStart_ - widthAt_),
+                    widthAdditive_);
+            }
+            widthAt_ = windowStart_;
+            additive = widthAdditive_;
+            origin = static_cast<qreal>(widthUnits_) / 64;
+        }
+        if (!additive) {
+            if (full.size() > kWholeLayout) return;  // drawn where the window falls
+            const qsizetype at = model_.cursor();
+            const auto local = static_cast<int>(at - windowStart_);
+            origin = line_layout::WholeX(font(), full, line_layout::Direction(*this), at) -
+                     line_layout::CursorX(*this, local);
+        }
+    }
+    const qreal pixels = std::floor(origin);
+    originPixels_ = static_cast<int>(pixels);
+    shift_ = origin - pixels;
+    line_layout::SetScroll(*this, plainScroll_ - originPixels_);
+    line_layout::SetShift(*this, shift_);
+}
+
+// The line edit scrolls to the cursor as it paints. A scroll past the end of a window that
+// stops short of the text's end would align that end to the right edge, where a plain line
+// edit still has text there and scrolls to the cursor: such a scroll is kept to the window.
+void ExpressionLine::paintEvent(QPaintEvent* event) {
+    line_layout::SetShift(*this, shift_);
+    if (isWindowed() && !windowAtEnd_) {
+        const int widthUsed = line_layout::WidthUsed(*this);
+        if (line_layout::Scroll(*this) >= widthUsed) line_layout::SetScroll(*this, widthUsed - 1);
+    }
+    QLineEdit::paintEvent(event);
+    plainScroll_ = line_layout::Scroll(*this) + originPixels_;
 }
 
 namespace {
@@ -169,6 +254,10 @@ bool IsIsolate(QChar c) {
     return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;  // LRI, RLI, FSI, PDI
 }
 
+bool IsEmbedding(QChar c) {
+    return c.unicode() >= 0x202A && c.unicode() <= 0x202E;  // LRE, RLE, PDF, LRO, RLO
+}
+
 // As QString::isRightToLeft reads a text: the first strongly directed character outside every
 // directional isolate, or the text's length; `isolates` tells whether the text holds any.
 qsizetype FindStrongOutsideIsolates(const QString& text, bool& isolates) {
@@ -201,11 +290,16 @@ void ExpressionLine::FindDirection() {
     const QString& text = model_.text();
     const qsizetype size = text.size();
     const LineModel::Change change = model_.takeChange();
+    changedFrom_ = std::min(changedFrom_, change.from);
     const qsizetype tail = std::min(change.unchangedTail, size);
     const qsizetype tailStart = size - tail;
     const qsizetype changedFrom = std::min(change.from, size);
     // A directional isolate hides the strong characters inside it; while the text holds one,
     // the whole text is searched, as QString does, and the search tells whether it still does.
+    if (!embeddings_ && changedFrom < tailStart) {
+        embeddings_ =
+            std::any_of(text.begin() + changedFrom, text.begin() + tailStart, IsEmbedding);
+    }
     if (!isolates_ && changedFrom < tailStart) {
         isolates_ = std::any_of(text.begin() + changedFrom, text.begin() + tailStart, IsIsolate);
     }
@@ -269,6 +363,7 @@ void ExpressionLine::baseTextChanged(const QString& window) {
 // the whole text's follow. While it takes an input method's event, its cursor moves ahead of
 // the text it reports, and the line follows once the event is over.
 void ExpressionLine::baseCursorMoved() {
+    line_layout::SetShift(*this, shift_);  // the line edit may have laid its text out anew
     if (showing_ || inInputMethod_) return;
     FollowBaseCursor(true);
 }
@@ -437,6 +532,7 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
         direction_ = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
         QLineEdit::keyPressEvent(event);
+        ShowWindow();
         SetPrimary();
         return;
     }
@@ -536,6 +632,7 @@ void ExpressionLine::focusInEvent(QFocusEvent* event) {
 
 // A third click soon after a double click, near it, selects the whole text.
 void ExpressionLine::mousePressEvent(QMouseEvent* event) {
+    line_layout::SetShift(*this, shift_);
     const bool triple =
         event->button() != Qt::RightButton && tripleClick_.isValid() &&
         !tripleClick_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
@@ -551,6 +648,7 @@ void ExpressionLine::mousePressEvent(QMouseEvent* event) {
 // A drag past the line's edge that has reached the window's end moves the window on, so that
 // the selection reaches as far as in a plain line edit; within the line the window stays.
 void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
+    line_layout::SetShift(*this, shift_);
     QLineEdit::mouseMoveEvent(event);
     if (!(event->buttons() & Qt::LeftButton) || !hasSelectedText()) return;
     const qreal x = event->position().x();
@@ -563,6 +661,7 @@ void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
 // The left button's selection becomes the X selection, whole; the middle button pastes the X
 // selection where the press put the cursor.
 void ExpressionLine::mouseReleaseEvent(QMouseEvent* event) {
+    line_layout::SetShift(*this, shift_);
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && event->button() == Qt::MiddleButton && !isReadOnly()) {
         Edit([&] {
@@ -581,6 +680,7 @@ void ExpressionLine::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ExpressionLine::mouseDoubleClickEvent(QMouseEvent* event) {
+    line_layout::SetShift(*this, shift_);
     QLineEdit::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
         tripleClick_.start();
@@ -590,6 +690,7 @@ void ExpressionLine::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // A text dropped from elsewhere goes in where it is dropped and is selected.
 void ExpressionLine::dropEvent(QDropEvent* event) {
+    line_layout::SetShift(*this, shift_);
     const QString dropped = event->mimeData()->text();
     if (dropped.isNull() || isReadOnly() || event->source() == this) {
         QLineEdit::dropEvent(event);

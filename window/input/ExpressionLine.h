@@ -3,6 +3,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPoint>
 #include <QtWidgets/QLineEdit>
+#include <limits>
 #include <vector>
 
 #include "window/input/AccessibleText.h"
@@ -41,6 +42,10 @@ class ExpressionLine : public QLineEdit, public AccessibleText {
 
 public:
     static constexpr qsizetype kWindow = 4000;
+    // Up to this length a text that runs right to left, or holds an isolate or embedding, is
+    // shown whole, and one whose characters' widths do not simply add up is laid out whole to
+    // find where its window is drawn; a longer one is drawn where its window falls.
+    static constexpr qsizetype kWholeLayout = 200000;
 
     explicit ExpressionLine(QWidget* parent = nullptr);
 
@@ -73,6 +78,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void baseTextChanged(const QString& window);
@@ -104,8 +110,10 @@ private:
     void Copy();
     void SetPrimary();
     void ShowWindow();
+    void PlaceAsWhole();
     void FollowBaseCursor(bool closeStep);
 
+    static constexpr qsizetype kNoChange = std::numeric_limits<qsizetype>::max();
     LineModel model_;
     bool showing_ = false;         // while the window itself is written into the line edit
     qsizetype windowStart_ = 0;    // where the window begins in the whole text
@@ -117,10 +125,21 @@ private:
     qsizetype strongFromEnd_ = 0;  // how far that character stands from the end; 0 if none
     bool rightToLeft_ = false;     // that character runs right to left
     bool isolates_ = false;        // the text may hold a directional isolate
+    bool embeddings_ = false;      // the text has held a directional embedding or override
     Qt::LayoutDirection direction_ = Qt::LayoutDirectionAuto;  // set by a direction key
     bool startClamped_ = false;  // the selection reaches before the window
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click
+    // Where the window is drawn: as the whole text would be, scrolled as a plain line edit
+    // scrolls it. The window's start sits at originPixels_ + shift_ in the whole text's layout.
+    qsizetype changedFrom_ = kNoChange;  // the text changed from here since the window was shown
+    Qt::LayoutDirection shownDirection_ = Qt::LayoutDirectionAuto;  // the window's, if not Auto
+    int plainScroll_ = 0;       // a plain line edit's scroll over the whole text
+    int originPixels_ = 0;      // whole pixels
+    qreal shift_ = 0;           // and the fraction of a pixel
+    qsizetype widthAt_ = 0;     // the text before this position ...
+    qint64 widthUnits_ = 0;     // ... is this wide (1/64 pixels)
+    bool widthAdditive_ = true;  // as the sum of its characters' widths
     QPoint tripleClickAt_;
 };
 
