@@ -332,6 +332,7 @@ public:
         return focus ? focus : edit_;
     }
     qsizetype Length() const { return line_ ? line_->fullText().size() : edit_->text().size(); }
+    bool IsOurs() const { return line_ != nullptr; }
 
     void SetText(const QString& text) {
         if (line_) {
@@ -438,6 +439,13 @@ void Apply(Field& field, const Action& action) {
             break;
         case Kind::Key:
             QTest::keyClick(field.Target(), action.key.key(), action.key.keyboardModifiers());
+            // One of the stated differences: after a direction key a plain field shows its
+            // text as laid out before until it next repaints, while a click already lands in
+            // the new layout; the line repaints at once, and so the plain one is made to.
+            if (!field.IsOurs() && (action.key.key() == Qt::Key_Direction_L ||
+                                    action.key.key() == Qt::Key_Direction_R)) {
+                edit->update();
+            }
             break;
         case Kind::Click:
             QTest::mouseClick(edit, Qt::LeftButton, {}, at);
@@ -638,20 +646,12 @@ struct Found {
     QString stated;  // the stated difference a step up to there met, if any
 };
 
-QString kShown();
-
-// The first stated difference that a step up to `at` met on the plain field; where the mouse
-// lands only if no other.
+// The first stated difference that a step up to `at` met on the plain field.
 QString Explained(const Record& plain, std::size_t at) {
-    QString shown;
     for (std::size_t k = 0; k < std::min(at, plain.stated.size()); ++k) {
-        if (plain.stated[k] == kShown()) {
-            shown = plain.stated[k];
-        } else if (!plain.stated[k].isEmpty()) {
-            return plain.stated[k];
-        }
+        if (!plain.stated[k].isEmpty()) return plain.stated[k];
     }
-    return shown;
+    return {};
 }
 
 std::optional<Found> Differs(const Case& c) {
@@ -664,15 +664,7 @@ std::optional<Found> Differs(const Case& c) {
     for (std::size_t k = 0; k < both; ++k) {
         const QString what = Compare(ours.seen[k].second, plain.seen[k].second);
         if (what.isEmpty()) continue;
-        QString stated = Explained(plain, k);
-        // Where the mouse lands in a long text is stated only as far as a line's width.
-        const Seen& o = ours.seen[k].second;
-        const Seen& p = plain.seen[k].second;
-        if (stated == kShown() &&
-            (o.text.size() != p.text.size() || std::abs(o.cursor - p.cursor) > kLineWidth)) {
-            stated.clear();
-        }
-        return Found{k, ours.seen[k].first, what, stated};
+        return Found{k, ours.seen[k].first, what, Explained(plain, k)};
     }
     if (ours.seen.size() != plain.seen.size()) {
         return Found{both, QStringLiteral("the end"),
@@ -688,18 +680,6 @@ std::optional<Found> Differs(const Case& c) {
 // because the plain field loses or misplaces text there. Each names the step, and the state of
 // the plain field before it, where the difference begins; a differing sequence that met one of
 // them is counted, not failed. The README and ExpressionLine.h list the same ones.
-QString kShown() {
-    return QStringLiteral(
-               "where the mouse lands in a text that is or was longer than the stretch the line "
-               "shows "
-               "(%1 characters): after the stretch scrolled otherwise than a plain field (a paste, "
-               "a drop, "
-               "a click that selects all), or with a font whose characters are not a whole number "
-               "of "
-               "pixels wide, a click, drag or drop lands up to a line's width away")
-        .arg(ExpressionLine::kWindow);
-}
-
 QString StatedBy(const Action& action, const Seen& before) {
     const qsizetype length = before.text.size();
     if (before.composing) {
@@ -717,23 +697,21 @@ QString StatedBy(const Action& action, const Seen& before) {
     static const std::vector<Kind> mouse = {Kind::Click,       Kind::ShiftClick, Kind::DoubleClick,
                                             Kind::TripleClick, Kind::Drag,       Kind::MiddleClick,
                                             Kind::Drop};
-    const bool byMouse = std::find(mouse.begin(), mouse.end(), action.kind) != mouse.end() &&
-                         qgetenv("LINE_RANDOM_MOUSE_STRICT") != "1";
-    if (byMouse && length > ExpressionLine::kWindow &&
+    const bool byMouse = std::find(mouse.begin(), mouse.end(), action.kind) != mouse.end();
+    if (byMouse && length > ExpressionLine::kWholeLayout &&
         (before.rightToLeft || before.text.isRightToLeft())) {
         return QStringLiteral(
-            "where the mouse lands in a right-to-left text longer than the stretch the line "
-            "shows (one whose first strong character is right to left, or after the "
-            "right-to-left direction key): the line lays out its stretch, a plain field the "
-            "whole text, and their ends are not at the same place");
+            "where the mouse lands in a right-to-left text longer than %1 characters: the "
+            "line lays out the stretch it shows, a plain field the whole text")
+            .arg(ExpressionLine::kWholeLayout);
     }
-    if (byMouse && before.removedMuch && length > kLineWidth) {
+    if (byMouse && before.wasLong && before.removedMuch && length > kLineWidth) {
         return QStringLiteral(
-            "where the mouse lands after an edit removed more text than the field shows at "
-            "once: a plain field whose scroll then lies past its new end shows the end of its "
-            "text, not the cursor; the line shows the cursor");
+            "where the mouse lands in a text that was longer than the stretch the line shows, "
+            "after an edit removed more text than the field shows at once: a plain field whose "
+            "scroll then lies past its new end shows the end of its text, not the cursor; the "
+            "line shows the cursor");
     }
-    if (byMouse && before.wasLong) return kShown();
     const qsizetype a = Offset(action.a, length);
     const qsizetype b = Offset(action.b, length);
     if ((action.kind == Kind::AccInsert && a > length) ||
@@ -1110,9 +1088,35 @@ private slots:
                       Step(Kind::ImCommit, "ab")}};
         QTest::newRow("a middle click pastes as a step of its own")
             << QString() << Steps{{TypeStep("2"), Step(Kind::MiddleClick, {}, 77)}};
-        QTest::newRow("debug")
+        // Where the mouse lands in a long text: the window drawn as the whole text is.
+        QTest::newRow("a drop after Home in a long text lands where the field's does")
             << SumText(25000, false)
-            << Steps{{Step(Kind::AccCursor, {}, 256031406), TypeStep(QStringLiteral("\u05D0")), Step(Kind::Drag, {}, 470, 171)}};
+            << Steps{{KeyStep(K::MoveToStartOfLine), Step(Kind::Drop, QStringLiteral("7"), 415)}};
+        QTest::newRow("characters a fraction of a pixel from the whole text's")
+            << SumText(9999, false) << Steps{{Step(Kind::ShiftClick, {}, 327)}};
+        QTest::newRow("the fraction kept while the line edit lays its text out anew")
+            << SumText(25000, false)
+            << Steps{{Step(Kind::AccCursor, {}, 256031406), TypeStep(QStringLiteral("\u05D0")),
+                      Step(Kind::Drag, {}, 470, 171)}};
+        QTest::newRow("the end of a long text aligned to the pixel the whole text's rounds to")
+            << SumText(4999, false)
+            << Steps{{TypeStep(QStringLiteral("\u0628")), Step(Kind::Drop, QStringLiteral("ab"), 139),
+                      KeyStep(K::SelectAll), KeyStep(K::Undo), Step(Kind::Click, {}, 448)}};
+        QTest::newRow("a long text after the right-to-left direction key")
+            << SumText(5001, false)
+            << Steps{{KeyStep(Qt::Key_Direction_R), Step(Kind::Click, {}, 428)}};
+        QTest::newRow("a long text turned right to left by a dropped letter")
+            << SumText(25000, false)
+            << Steps{{KeyStep(K::MoveToStartOfLine), Step(Kind::Drop, QStringLiteral("\u05D0\u05D1"), 148),
+                      Step(Kind::Drop, QStringLiteral("ab"), 7)}};
+        QTest::newRow("a long text turned right to left after an emoji")
+            << SumText(8000, false)
+            << Steps{{Step(Kind::ImCommit, QStringLiteral("\U0001F600")),
+                      KeyStep(Qt::Key_Direction_R), Step(Kind::ShiftClick, {}, 513)}};
+        QTest::newRow("a long text in a right-to-left isolate")
+            << SumText(25000, false)
+            << Steps{{KeyStep(K::MoveToStartOfLine), TypeStep(QStringLiteral("\u2067")),
+                      Step(Kind::Drag, {}, 271, 531)}};
         QTest::newRow("a direction key makes the selection the X selection")
             << SumText(8000, false) << Steps{{KeyStep(K::SelectAll), KeyStep(Qt::Key_Direction_R)}};
     }

@@ -11,8 +11,11 @@
 #include <QtGui/QStyleHints>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cmath>
 #include <utility>
 
@@ -211,7 +214,32 @@ void ExpressionLine::paintEvent(QPaintEvent* event) {
         const int widthUsed = line_layout::WidthUsed(*this);
         if (line_layout::Scroll(*this) >= widthUsed) line_layout::SetScroll(*this, widthUsed - 1);
     }
+    // With the text's end in view, the line edit aligns it to the right edge; the whole text's
+    // end lies at the window's plus the fraction, which can round to another pixel: the scroll
+    // is what the line edit's rule gives with the whole text's width.
+    std::optional<int> wholeScroll;
+    if (isWindowed() && windowAtEnd_) {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const int lineWidth = line_layout::LineWidth(
+            *this, style()->subElementRect(QStyle::SE_LineEditContents, &panel, this));
+        const int used = line_layout::NaturalWidthUsed(*this, shift_);
+        const int scroll = line_layout::Scroll(*this);
+        const int cix = qRound(line_layout::CursorX(*this, cursorPosition()) + shift_);
+        if (used != line_layout::WidthUsed(*this)) {
+            if (cix - scroll >= lineWidth) {
+                wholeScroll = cix - lineWidth + 1;
+            } else if (cix - scroll < 0 && scroll < used) {
+                wholeScroll = cix;
+            } else if (used - scroll < lineWidth) {
+                wholeScroll = used - lineWidth + 1;
+            } else {
+                wholeScroll = std::max(0, scroll);
+            }
+        }
+    }
     QLineEdit::paintEvent(event);
+    if (wholeScroll) line_layout::SetScroll(*this, *wholeScroll);
     plainScroll_ = line_layout::Scroll(*this) + originPixels_;
 }
 
@@ -528,11 +556,14 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // The direction keys set the line's writing direction: the line edit lays out its stretch
-    // that way, and the arrows follow it.
+    // that way, and the arrows follow it. The line is drawn anew at once, so that a click lands
+    // where the text is shown (a plain line edit keeps showing the old layout until it next
+    // repaints).
     if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
         direction_ = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
         QLineEdit::keyPressEvent(event);
         ShowWindow();
+        update();
         SetPrimary();
         return;
     }

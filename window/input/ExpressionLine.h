@@ -32,11 +32,16 @@ namespace tallyline {
 // - after redoing the removal of a one-character selection made backwards, the selection from
 //   -1 is reported as the line edit reports it, but the next edit keeps the text and cursor;
 // - during an input method's composition, positions do not count the composition;
-// - a click, drag or drop in a text that is or was longer than kWindow can land up to a line's
-//   width away (further in such a text laid out right to left): the stretch scrolls on its own
-//   terms, and sits at a fraction of a pixel elsewhere when characters are not whole pixels;
-// - after an edit that removed more than the line shows at once, the line shows the cursor
-//   where a plain one may show the end of its text (its scroll past the new end).
+// - after a direction key the line is drawn anew at once, where a plain one keeps showing the
+//   text laid out the old way, while a click already lands in the new layout;
+// - in a text of more than kWholeLayout characters laid out right to left, a click lands in
+//   the window's own layout;
+// - after an edit that removed more than the line shows at once from a text longer than the
+//   window, the line shows the cursor where a plain one may show the end of its text (its
+//   scroll past the new end).
+// The window is drawn where a plain line edit draws those characters of the whole text, to
+// the fraction of a pixel; a text laid out in both directions is shown whole up to
+// kWholeLayout characters, since its layout puts side by side characters far apart in it.
 class ExpressionLine : public QLineEdit, public AccessibleText {
     Q_OBJECT
 

@@ -3,8 +3,10 @@
 #include <QtWidgets/private/qlineedit_p.h>
 #include <QtWidgets/private/qwidgetlinecontrol_p.h>
 
+#include <QtCore/QRect>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -59,6 +61,15 @@ int WidthUsed(const QLineEdit& edit) {
     return qRound(Private(edit).control->naturalTextWidth()) + 1;
 }
 
+int NaturalWidthUsed(const QLineEdit& edit, qreal shift) {
+    return qRound(shift + Private(edit).control->naturalTextWidth()) + 1;
+}
+
+int LineWidth(const QLineEdit& edit, const QRect& contents) {
+    constexpr int kHorizontalMargin = 2;  // the line edit's own, each side, not exported
+    return contents.marginsRemoved(edit.textMargins()).width() - 2 * kHorizontalMargin;
+}
+
 void SetShift(QLineEdit& edit, qreal x) {
     QTextLine line = Line(edit);
     if (line.isValid() && line.x() != x) line.setPosition(QPointF(x, line.y()));
@@ -96,36 +107,58 @@ qint64 WidthUnits(const QFont& font, QStringView text, bool& additive) {
     // between ASCII characters, which is how the layout shapes them.
     static QString measured;
     static std::array<qint64, 128> ascii{};
+    static bool monospaced = false;  // every printable ASCII character is as wide
     if (measured != font.key()) {
         measured = font.key();
         for (char16_t c = 0; c < 128; ++c) {
             ascii[c] = Units(metrics.horizontalAdvance(QChar(Blanked(c) ? u' ' : c)));
         }
+        monospaced = std::all_of(ascii.begin() + 0x20, ascii.begin() + 0x7F,
+                                 [](qint64 w) { return w == ascii[0x20]; });
     }
     qint64 width = 0;
     const auto* units = reinterpret_cast<const char16_t*>(text.data());
     const qsizetype size = text.size();
+    constexpr qsizetype kBlock = 4096;
     for (qsizetype at = 0; at < size;) {
-        const char16_t c = units[at];
-        if (c < 128) {
-            if (c == u'\t') additive = false;
-            width += ascii[c];
-            ++at;
-            continue;
+        // A block of printable ASCII in a monospaced font is its length times one width: a
+        // branch-free test over the block, so that a text of megabytes is measured in about a
+        // millisecond.
+        if (monospaced && at + kBlock <= size) {
+            unsigned other = 0;
+            for (qsizetype k = at; k < at + kBlock; ++k) {
+                other |= static_cast<char16_t>(units[k] - 0x20) >= 0x5F ? 1U : 0U;
+            }
+            if (other == 0) {
+                width += kBlock * ascii[0x20];
+                at += kBlock;
+                continue;
+            }
         }
-        qsizetype end = at;
-        while (end < size && units[end] >= 128) {
-            char32_t code = units[end];
-            if (QChar::isHighSurrogate(code) && end + 1 < size &&
-                QChar::isLowSurrogate(units[end + 1])) {
-                code = QChar::surrogateToUcs4(units[end], units[end + 1]);
+        // Otherwise the block character by character (a run may reach past it).
+        const qsizetype blockEnd = std::min(size, at + kBlock);
+        while (at < blockEnd) {
+            const char16_t c = units[at];
+            if (c < 128) {
+                if (c == u'\t') additive = false;
+                width += ascii[c];
+                ++at;
+                continue;
+            }
+            qsizetype end = at;
+            while (end < size && units[end] >= 128) {
+                char32_t code = units[end];
+                if (QChar::isHighSurrogate(code) && end + 1 < size &&
+                    QChar::isLowSurrogate(units[end + 1])) {
+                    code = QChar::surrogateToUcs4(units[end], units[end + 1]);
+                    ++end;
+                }
+                if (Complex(QChar::direction(code))) additive = false;
                 ++end;
             }
-            if (Complex(QChar::direction(code))) additive = false;
-            ++end;
+            width += Units(metrics.horizontalAdvance(Displayed(text.sliced(at, end - at))));
+            at = end;
         }
-        width += Units(metrics.horizontalAdvance(Displayed(text.sliced(at, end - at))));
-        at = end;
     }
     return width;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 #include <QtGui/QFont>
@@ -20,6 +21,11 @@ int Scroll(const QLineEdit& edit);
 void SetScroll(QLineEdit& edit, int scroll);
 // The width the line edit's text takes, in whole pixels, as it compares it with its scroll.
 int WidthUsed(const QLineEdit& edit);
+// The same for a text whose line begins `shift` to the right of 0, as the whole text's
+// pixels add up from there.
+int NaturalWidthUsed(const QLineEdit& edit, qreal shift);
+// The width the line edit scrolls its text in, of its style's contents rectangle.
+int LineWidth(const QLineEdit& edit, const QRect& contents);
 // Where the layout's line begins; the line edit resets it to 0 whenever it lays the text out.
 void SetShift(QLineEdit& edit, qreal x);
 // The x of the cursor position `position` in the line edit's own layout, the line at 0.
