@@ -701,8 +701,8 @@ QString StatedBy(const Action& action, const Seen& before) {
     if (byMouse && length > ExpressionLine::kWholeLayout &&
         (before.rightToLeft || before.text.isRightToLeft())) {
         return QStringLiteral(
-            "where the mouse lands in a right-to-left text longer than %1 characters: the "
-            "line lays out the stretch it shows, a plain field the whole text")
+                   "where the mouse lands in a right-to-left text longer than %1 characters: the "
+                   "line lays out the stretch it shows, a plain field the whole text")
             .arg(ExpressionLine::kWholeLayout);
     }
     if (byMouse && before.wasLong && before.removedMuch && length > kLineWidth) {
@@ -1100,14 +1100,16 @@ private slots:
                       Step(Kind::Drag, {}, 470, 171)}};
         QTest::newRow("the end of a long text aligned to the pixel the whole text's rounds to")
             << SumText(4999, false)
-            << Steps{{TypeStep(QStringLiteral("\u0628")), Step(Kind::Drop, QStringLiteral("ab"), 139),
-                      KeyStep(K::SelectAll), KeyStep(K::Undo), Step(Kind::Click, {}, 448)}};
+            << Steps{{TypeStep(QStringLiteral("\u0628")),
+                      Step(Kind::Drop, QStringLiteral("ab"), 139), KeyStep(K::SelectAll),
+                      KeyStep(K::Undo), Step(Kind::Click, {}, 448)}};
         QTest::newRow("a long text after the right-to-left direction key")
             << SumText(5001, false)
             << Steps{{KeyStep(Qt::Key_Direction_R), Step(Kind::Click, {}, 428)}};
         QTest::newRow("a long text turned right to left by a dropped letter")
             << SumText(25000, false)
-            << Steps{{KeyStep(K::MoveToStartOfLine), Step(Kind::Drop, QStringLiteral("\u05D0\u05D1"), 148),
+            << Steps{{KeyStep(K::MoveToStartOfLine),
+                      Step(Kind::Drop, QStringLiteral("\u05D0\u05D1"), 148),
                       Step(Kind::Drop, QStringLiteral("ab"), 7)}};
         QTest::newRow("a long text turned right to left after an emoji")
             << SumText(8000, false)

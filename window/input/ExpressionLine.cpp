@@ -15,8 +15,8 @@
 #include <QtWidgets/QStyleOptionFrame>
 #include <algorithm>
 #include <climits>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "window/input/LineAccessible.h"
@@ -117,11 +117,10 @@ void ExpressionLine::ShowWindow() {
     showing_ = true;
     // A window of a longer text is laid out in the whole text's direction, which its own
     // characters may not tell.
-    const Qt::LayoutDirection direction =
-        direction_ != Qt::LayoutDirectionAuto ? direction_
-        : window.size() == size               ? Qt::LayoutDirectionAuto
-        : rightToLeft_                        ? Qt::RightToLeft
-                                              : Qt::LeftToRight;
+    const Qt::LayoutDirection direction = direction_ != Qt::LayoutDirectionAuto ? direction_
+                                          : window.size() == size ? Qt::LayoutDirectionAuto
+                                          : rightToLeft_          ? Qt::RightToLeft
+                                                                  : Qt::LeftToRight;
     bool relaid = changedFrom_ != kNoChange;
     if (direction != shownDirection_) {
         shownDirection_ = direction;

@@ -139,11 +139,11 @@ private:
     // scrolls it. The window's start sits at originPixels_ + shift_ in the whole text's layout.
     qsizetype changedFrom_ = kNoChange;  // the text changed from here since the window was shown
     Qt::LayoutDirection shownDirection_ = Qt::LayoutDirectionAuto;  // the window's, if not Auto
-    int plainScroll_ = 0;       // a plain line edit's scroll over the whole text
-    int originPixels_ = 0;      // whole pixels
-    qreal shift_ = 0;           // and the fraction of a pixel
-    qsizetype widthAt_ = 0;     // the text before this position ...
-    qint64 widthUnits_ = 0;     // ... is this wide (1/64 pixels)
+    int plainScroll_ = 0;        // a plain line edit's scroll over the whole text
+    int originPixels_ = 0;       // whole pixels
+    qreal shift_ = 0;            // and the fraction of a pixel
+    qsizetype widthAt_ = 0;      // the text before this position ...
+    qint64 widthUnits_ = 0;      // ... is this wide (1/64 pixels)
     bool widthAdditive_ = true;  // as the sum of its characters' widths
     QPoint tripleClickAt_;
 };
