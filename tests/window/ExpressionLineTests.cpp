@@ -243,8 +243,8 @@ private slots:
     }
 
     // A drag past the line's left edge goes on selecting, as in a plain line edit, beyond the
-    // window's start: each move reaches as far as a plain line edit's, give or take the
-    // width of the line where the window moves on.
+    // window's start: each move reaches as far as a plain line edit's, also where the window
+    // moves on.
     void dragPastTheEdgeScrollsOn() {
         const QString text = LongText();
         ExpressionLine line;
@@ -274,8 +274,7 @@ private slots:
                 which == 0 ? line.fullSelectedText().size() : plain.selectedText().size();
         }
         QVERIFY2(reached[1] > 4000, qPrintable(QString::number(reached[1])));
-        QVERIFY2(reached[0] >= reached[1] && reached[0] < reached[1] + 400,
-                 qPrintable(QStringLiteral("%1 against %2").arg(reached[0]).arg(reached[1])));
+        QCOMPARE(reached[0], reached[1]);
         QCOMPARE(line.model().selectionEnd(), qsizetype(plain.selectionEnd()));
         QCOMPARE(line.fullSelectedText(),
                  text.mid(line.model().selectionStart(), line.fullSelectedText().size()));

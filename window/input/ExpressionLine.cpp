@@ -675,8 +675,9 @@ void ExpressionLine::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-// A drag past the line's edge that has reached the window's end moves the window on, so that
-// the selection reaches as far as in a plain line edit; within the line the window stays.
+// A drag past the line's edge that has reached the window's end moves the window on and makes
+// the move again there, drawn as before, so that the selection reaches where a plain line
+// edit's does; within the line the window stays.
 void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
     line_layout::SetShift(*this, shift_);
     QLineEdit::mouseMoveEvent(event);
@@ -685,7 +686,10 @@ void ExpressionLine::mouseMoveEvent(QMouseEvent* event) {
     const bool pastStart = x < 0 && cursorPosition() == 0 && windowStart_ > 0;
     const bool pastEnd = x > width() && cursorPosition() == window_.size() &&
                          windowStart_ + window_.size() < model_.text().size();
-    if (pastStart || pastEnd) ShowWindow();
+    if (pastStart || pastEnd) {
+        ShowWindow();
+        QLineEdit::mouseMoveEvent(event);
+    }
 }
 
 // The left button's selection becomes the X selection, whole; the middle button pastes the X
