@@ -45,7 +45,6 @@ namespace tallyline {
 namespace {
 
 constexpr int kShortRun = 150;
-constexpr qsizetype kLineWidth = 90;  // characters the field shows at once, and a few more
 
 // A small generator of our own, so that a seed gives the same numbers with any library.
 class Random {
@@ -226,9 +225,7 @@ struct Seen {
     // Not compared: what the stated differences look at.
     bool strayed = false;      // a selection said to begin before the text
     bool composing = false;    // an input method's composition is pending
-    bool wasLong = false;      // the text was longer than the line's stretch at some step
     bool rightToLeft = false;  // a direction key made the field right to left
-    bool removedMuch = false;  // a step removed more than the field shows at once
 };
 
 // Where two texts first differ, for a message that a long text would bury.
@@ -332,7 +329,6 @@ public:
         return focus ? focus : edit_;
     }
     qsizetype Length() const { return line_ ? line_->fullText().size() : edit_->text().size(); }
-    bool IsOurs() const { return line_ != nullptr; }
 
     void SetText(const QString& text) {
         if (line_) {
@@ -422,6 +418,9 @@ void SendInputMethod(QLineEdit* edit, const QString& preedit,
 }
 
 constexpr int kMiddle = 11;  // the height at which the mouse acts
+const std::vector<Kind> kMouse = {Kind::Click,       Kind::ShiftClick, Kind::DoubleClick,
+                                  Kind::TripleClick, Kind::Drag,       Kind::MiddleClick,
+                                  Kind::Drop};
 
 void Apply(Field& field, const Action& action) {
     QLineEdit* edit = field.Edit();
@@ -433,19 +432,15 @@ void Apply(Field& field, const Action& action) {
     QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
     const qsizetype length = field.Length();
     const QPoint at(action.a, kMiddle);
+    // The mouse acts on what is shown: a field paints (and scrolls to its cursor) before the
+    // mouse comes, whenever its window system would have let it.
+    if (std::find(kMouse.begin(), kMouse.end(), action.kind) != kMouse.end()) edit->repaint();
     switch (action.kind) {
         case Kind::Type:
             TypeInto(field.Target(), action.text);
             break;
         case Kind::Key:
             QTest::keyClick(field.Target(), action.key.key(), action.key.keyboardModifiers());
-            // One of the stated differences: after a direction key a plain field shows its
-            // text as laid out before until it next repaints, while a click already lands in
-            // the new layout; the line repaints at once, and so the plain one is made to.
-            if (!field.IsOurs() && (action.key.key() == Qt::Key_Direction_L ||
-                                    action.key.key() == Qt::Key_Direction_R)) {
-                edit->update();
-            }
             break;
         case Kind::Click:
             QTest::mouseClick(edit, Qt::LeftButton, {}, at);
@@ -595,20 +590,11 @@ Record Play(bool ours, const Case& c) {
     SetClipboards(QStringLiteral("CLIP"), QStringLiteral("PRIM"));
     record.seen.emplace_back(QStringLiteral("the start"), field.Look());
     bool composing = false;
-    bool wasLong = false;
     bool rightToLeft = false;
-    bool removedMuch = false;
     for (std::size_t k = 0; k < c.steps.size(); ++k) {
         const Action& step = c.steps[k];
         Seen& before = record.seen.back().second;
-        wasLong = wasLong || before.text.size() > ExpressionLine::kWindow;
-        if (k > 0) {
-            removedMuch = removedMuch ||
-                          before.text.size() < record.seen[k - 1].second.text.size() - kLineWidth;
-        }
-        before.removedMuch = removedMuch;
         before.composing = composing;
-        before.wasLong = wasLong;
         before.rightToLeft = rightToLeft;
         record.stated.push_back(StatedBy(step, record.seen.back().second));
         Apply(field, step);
@@ -694,23 +680,13 @@ QString StatedBy(const Action& action, const Seen& before) {
             "one-character selection made backwards: the next edit there removes characters "
             "at its text's end and moves its cursor; the line keeps the text and the cursor");
     }
-    static const std::vector<Kind> mouse = {Kind::Click,       Kind::ShiftClick, Kind::DoubleClick,
-                                            Kind::TripleClick, Kind::Drag,       Kind::MiddleClick,
-                                            Kind::Drop};
-    const bool byMouse = std::find(mouse.begin(), mouse.end(), action.kind) != mouse.end();
+    const bool byMouse = std::find(kMouse.begin(), kMouse.end(), action.kind) != kMouse.end();
     if (byMouse && length > ExpressionLine::kWholeLayout &&
         (before.rightToLeft || before.text.isRightToLeft())) {
         return QStringLiteral(
                    "where the mouse lands in a right-to-left text longer than %1 characters: the "
                    "line lays out the stretch it shows, a plain field the whole text")
             .arg(ExpressionLine::kWholeLayout);
-    }
-    if (byMouse && before.wasLong && before.removedMuch && length > kLineWidth) {
-        return QStringLiteral(
-            "where the mouse lands in a text that was longer than the stretch the line shows, "
-            "after an edit removed more text than the field shows at once: a plain field whose "
-            "scroll then lies past its new end shows the end of its text, not the cursor; the "
-            "line shows the cursor");
     }
     const qsizetype a = Offset(action.a, length);
     const qsizetype b = Offset(action.b, length);
@@ -1115,6 +1091,19 @@ private slots:
             << SumText(8000, false)
             << Steps{{Step(Kind::ImCommit, QStringLiteral("\U0001F600")),
                       KeyStep(Qt::Key_Direction_R), Step(Kind::ShiftClick, {}, 513)}};
+        QTest::newRow("the end shown after an assistive tool replaced much of a long text")
+            << SumText(100000, false)
+            << Steps{{KeyStep(K::MoveToEndOfLine),
+                      Step(Kind::AccReplace, QStringLiteral("(4*5)"), 696944680, 242475004),
+                      Step(Kind::ShiftClick, {}, 290)}};
+        QTest::newRow("the end of a long text shown after a paste over much of it")
+            << SumText(20003, false)
+            << Steps{{KeyStep(Qt::Key_Backspace), Step(Kind::AccSelect, {}, 508399972, 159136199),
+                      KeyStep(K::Paste), Step(Kind::ShiftClick, {}, 569)}};
+        QTest::newRow("a direction key repaints no sooner than a plain field")
+            << SumText(2000, false)
+            << Steps{{TypeStep(QStringLiteral("\u2067")), KeyStep(Qt::Key_Direction_R),
+                      TypeStep("a"), Step(Kind::ShiftClick, {}, 318)}};
         QTest::newRow("a long text in a right-to-left isolate")
             << SumText(25000, false)
             << Steps{{KeyStep(K::MoveToStartOfLine), TypeStep(QStringLiteral("\u2067")),

@@ -111,6 +111,7 @@ void ExpressionLine::ShowWindow() {
         // Never cut a surrogate pair at either end of the window.
         if (windowStart_ > 0 && full.at(windowStart_).isLowSurrogate()) --windowStart_;
         if (end < size && full.at(end - 1).isHighSurrogate()) ++end;
+        if (std::exchange(reachEnd_, false)) end = size;
     }
     windowAtEnd_ = end == size;
     const QString window = full.mid(windowStart_, end - windowStart_);
@@ -158,11 +159,7 @@ void ExpressionLine::ShowWindow() {
 // Draws the window where a plain line edit holding the whole text draws those characters, so
 // that what is shown and where a click lands are the same: the line edit's scroll is the plain
 // one's less the whole pixels before the window, and its layout is shifted by the fraction.
-// The width before the window is added up from its characters where they do not act on each
-// other; otherwise (a text running right to left, an embedding, joined letters) the whole
-// text is laid out, up to kWholeLayout characters.
 void ExpressionLine::PlaceAsWhole() {
-    const QString& full = model_.text();
     if (changedFrom_ < widthAt_) {
         widthAt_ = 0;
         widthUnits_ = 0;
@@ -170,38 +167,71 @@ void ExpressionLine::PlaceAsWhole() {
     }
     changedFrom_ = kNoChange;
     if (composing_) return;  // the layout holds the composition; the window stays put
-    qreal origin = 0;
-    if (isWindowed()) {
-        const bool leftToRight = line_layout::Direction(*this) != Qt::RightToLeft;
-        bool additive = leftToRight && !line_layout::HasEmbedding(window_);
-        if (additive) {
-            if (windowStart_ < widthAt_ && widthAdditive_) {
-                widthUnits_ -= line_layout::WidthUnits(
-                    font(), QStringView(full).sliced(windowStart_, widthAt_ - windowStart_),
-                    widthAdditive_);
-            } else {
-                if (windowStart_ < widthAt_) widthAt_ = widthUnits_ = 0, widthAdditive_ = true;
-                widthUnits_ += line_layout::WidthUnits(
-                    font(), QStringView(full).sliced(widthAt_, windowStart_ - widthAt_),
-                    widthAdditive_);
-            }
-            widthAt_ = windowStart_;
-            additive = widthAdditive_;
-            origin = static_cast<qreal>(widthUnits_) / 64;
-        }
-        if (!additive) {
-            if (full.size() > kWholeLayout) return;  // drawn where the window falls
-            const qsizetype at = model_.cursor();
-            const auto local = static_cast<int>(at - windowStart_);
-            origin = line_layout::WholeX(font(), full, line_layout::Direction(*this), at) -
-                     line_layout::CursorX(*this, local);
-        }
-    }
-    const qreal pixels = std::floor(origin);
+    const std::optional<qreal> origin = WindowOrigin();
+    if (!origin) return;  // drawn where the window falls
+    const qreal pixels = std::floor(*origin);
     originPixels_ = static_cast<int>(pixels);
-    shift_ = origin - pixels;
+    shift_ = *origin - pixels;
     line_layout::SetScroll(*this, plainScroll_ - originPixels_);
     line_layout::SetShift(*this, shift_);
+    ReachEndIfShown();
+}
+
+// Where the window's first character sits in the whole text's layout. The width before the
+// window is added up from its characters where they do not act on each other, kept from one
+// window to the next; otherwise (a text running right to left, an embedding, joined letters)
+// the whole text is laid out, up to kWholeLayout characters, and a longer one has none.
+std::optional<qreal> ExpressionLine::WindowOrigin() {
+    if (!isWindowed()) return 0;
+    const QString& full = model_.text();
+    if (line_layout::Direction(*this) != Qt::RightToLeft && !line_layout::HasEmbedding(window_)) {
+        if (windowStart_ < widthAt_ && widthAdditive_) {
+            widthUnits_ -= line_layout::WidthUnits(
+                font(), QStringView(full).sliced(windowStart_, widthAt_ - windowStart_),
+                widthAdditive_);
+        } else {
+            if (windowStart_ < widthAt_) {
+                widthAt_ = 0;
+                widthUnits_ = 0;
+                widthAdditive_ = true;
+            }
+            widthUnits_ += line_layout::WidthUnits(
+                font(), QStringView(full).sliced(widthAt_, windowStart_ - widthAt_),
+                widthAdditive_);
+        }
+        widthAt_ = windowStart_;
+        if (widthAdditive_) return static_cast<qreal>(widthUnits_) / 64;
+    }
+    if (full.size() > kWholeLayout) return std::nullopt;
+    const qsizetype at = model_.cursor();
+    return line_layout::WholeX(font(), full, line_layout::Direction(*this), at) -
+           line_layout::CursorX(*this, static_cast<int>(at - windowStart_));
+}
+
+// A plain line edit whose scroll lies past its text's end (after much of it was removed)
+// shows that end when it paints, not the cursor: the window then reaches the end.
+void ExpressionLine::ReachEndIfShown() {
+    const QString& full = model_.text();
+    const int scroll = plainScroll_ - originPixels_;
+    if (!isWindowed() || windowAtEnd_ || full.size() - windowStart_ > kWholeLayout ||
+        scroll < line_layout::WidthUsed(*this)) {
+        return;
+    }
+    bool additive = widthAdditive_;
+    const qint64 after = line_layout::WidthUnits(
+        font(), QStringView(full).sliced(windowStart_ + window_.size()), additive);
+    if (additive &&
+        scroll >= line_layout::NaturalWidthUsed(*this, shift_ + static_cast<qreal>(after) / 64)) {
+        reachEnd_ = true;
+        ShowWindow();
+    }
+}
+
+int ExpressionLine::LineWidth() {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    return line_layout::LineWidth(
+        *this, style()->subElementRect(QStyle::SE_LineEditContents, &panel, this));
 }
 
 // The line edit scrolls to the cursor as it paints. A scroll past the end of a window that
@@ -218,10 +248,7 @@ void ExpressionLine::paintEvent(QPaintEvent* event) {
     // is what the line edit's rule gives with the whole text's width.
     std::optional<int> wholeScroll;
     if (isWindowed() && windowAtEnd_) {
-        QStyleOptionFrame panel;
-        initStyleOption(&panel);
-        const int lineWidth = line_layout::LineWidth(
-            *this, style()->subElementRect(QStyle::SE_LineEditContents, &panel, this));
+        const int lineWidth = LineWidth();
         const int used = line_layout::NaturalWidthUsed(*this, shift_);
         const int scroll = line_layout::Scroll(*this);
         const int cix = qRound(line_layout::CursorX(*this, cursorPosition()) + shift_);
@@ -555,14 +582,11 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // The direction keys set the line's writing direction: the line edit lays out its stretch
-    // that way, and the arrows follow it. The line is drawn anew at once, so that a click lands
-    // where the text is shown (a plain line edit keeps showing the old layout until it next
-    // repaints).
+    // that way, and the arrows follow it.
     if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
         direction_ = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
         QLineEdit::keyPressEvent(event);
         ShowWindow();
-        update();
         SetPrimary();
         return;
     }

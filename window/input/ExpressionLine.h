@@ -4,6 +4,7 @@
 #include <QtCore/QPoint>
 #include <QtWidgets/QLineEdit>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "window/input/AccessibleText.h"
@@ -32,13 +33,8 @@ namespace tallyline {
 // - after redoing the removal of a one-character selection made backwards, the selection from
 //   -1 is reported as the line edit reports it, but the next edit keeps the text and cursor;
 // - during an input method's composition, positions do not count the composition;
-// - after a direction key the line is drawn anew at once, where a plain one keeps showing the
-//   text laid out the old way, while a click already lands in the new layout;
 // - in a text of more than kWholeLayout characters laid out right to left, a click lands in
-//   the window's own layout;
-// - after an edit that removed more than the line shows at once from a text longer than the
-//   window, the line shows the cursor where a plain one may show the end of its text (its
-//   scroll past the new end).
+//   the window's own layout.
 // The window is drawn where a plain line edit draws those characters of the whole text, to
 // the fraction of a pixel; a text laid out in both directions is shown whole up to
 // kWholeLayout characters, since its layout puts side by side characters far apart in it.
@@ -116,6 +112,9 @@ private:
     void SetPrimary();
     void ShowWindow();
     void PlaceAsWhole();
+    std::optional<qreal> WindowOrigin();
+    void ReachEndIfShown();
+    int LineWidth();
     void FollowBaseCursor(bool closeStep);
 
     static constexpr qsizetype kNoChange = std::numeric_limits<qsizetype>::max();
@@ -124,6 +123,7 @@ private:
     qsizetype windowStart_ = 0;    // where the window begins in the whole text
     QString window_;               // what the line edit holds
     bool windowAtEnd_ = true;      // the window reaches the end of the text
+    bool reachEnd_ = false;        // the next window is to reach the end of the text
     bool composing_ = false;       // the line edit shows an input method's composition
     bool inInputMethod_ = false;   // while the line edit takes an input method's event
     qsizetype strongAt_ = 0;       // the text's first strongly directed character, or its end
