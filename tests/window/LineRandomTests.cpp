@@ -1104,6 +1104,10 @@ private slots:
             << SumText(2000, false)
             << Steps{{TypeStep(QStringLiteral("\u2067")), KeyStep(Qt::Key_Direction_R),
                       TypeStep("a"), Step(Kind::ShiftClick, {}, 318)}};
+        QTest::newRow("a long text turned right to left by a direction key, then a step")
+            << SumText(4509, false)
+            << Steps{{Step(Kind::AccCursor, {}, 527697327), KeyStep(Qt::Key_Direction_R),
+                      KeyStep(K::MoveToPreviousChar), Step(Kind::Click, {}, 37)}};
         QTest::newRow("a long text in a right-to-left isolate")
             << SumText(25000, false)
             << Steps{{KeyStep(K::MoveToStartOfLine), TypeStep(QStringLiteral("\u2067")),

@@ -239,6 +239,12 @@ int ExpressionLine::LineWidth() {
 // edit still has text there and scrolls to the cursor: such a scroll is kept to the window.
 void ExpressionLine::paintEvent(QPaintEvent* event) {
     line_layout::SetShift(*this, shift_);
+    if (std::exchange(holdScroll_, false)) {
+        const int held = line_layout::Scroll(*this);
+        QLineEdit::paintEvent(event);
+        line_layout::SetScroll(*this, held);
+        return;
+    }
     if (isWindowed() && !windowAtEnd_) {
         const int widthUsed = line_layout::WidthUsed(*this);
         if (line_layout::Scroll(*this) >= widthUsed) line_layout::SetScroll(*this, widthUsed - 1);
@@ -586,7 +592,13 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R) {
         direction_ = event->key() == Qt::Key_Direction_L ? Qt::LeftToRight : Qt::RightToLeft;
         QLineEdit::keyPressEvent(event);
+        // A plain line edit lays its text out anew without painting: its scroll stays until
+        // its next paint. Where the window becomes another, the paint that follows keeps the
+        // scroll as it was.
+        const qsizetype start = windowStart_;
+        const qsizetype shown = window_.size();
         ShowWindow();
+        holdScroll_ = start != windowStart_ || shown != window_.size();
         SetPrimary();
         return;
     }

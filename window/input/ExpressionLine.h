@@ -33,8 +33,9 @@ namespace tallyline {
 // - after redoing the removal of a one-character selection made backwards, the selection from
 //   -1 is reported as the line edit reports it, but the next edit keeps the text and cursor;
 // - during an input method's composition, positions do not count the composition;
-// - in a text of more than kWholeLayout characters laid out right to left, a click lands in
-//   the window's own layout.
+// - and one limit: in a text of more than kWholeLayout characters laid out right to left, or
+//   with right-to-left letters, tabs or combining marks before the window, a click lands in
+//   the window's own layout, which can differ from the whole text's.
 // The window is drawn where a plain line edit draws those characters of the whole text, to
 // the fraction of a pixel; a text laid out in both directions is shown whole up to
 // kWholeLayout characters, since its layout puts side by side characters far apart in it.
@@ -124,6 +125,7 @@ private:
     QString window_;               // what the line edit holds
     bool windowAtEnd_ = true;      // the window reaches the end of the text
     bool reachEnd_ = false;        // the next window is to reach the end of the text
+    bool holdScroll_ = false;      // the next paint keeps the scroll
     bool composing_ = false;       // the line edit shows an input method's composition
     bool inInputMethod_ = false;   // while the line edit takes an input method's event
     qsizetype strongAt_ = 0;       // the text's first strongly directed character, or its end
