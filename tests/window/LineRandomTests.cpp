@@ -1108,6 +1108,11 @@ private slots:
             << SumText(4509, false)
             << Steps{{Step(Kind::AccCursor, {}, 527697327), KeyStep(Qt::Key_Direction_R),
                       KeyStep(K::MoveToPreviousChar), Step(Kind::Click, {}, 37)}};
+        QTest::newRow("the direction after a removal next to an isolate's end")
+            << QStringLiteral("1\U0001F600+\U0001F600\u05D0")
+            << Steps{{TypeStep(QStringLiteral("\u2069")),
+                      Step(Kind::AccSelect, {}, 420405108, 436840610), KeyStep(Qt::Key_Backspace),
+                      KeyStep(K::MoveToNextChar)}};
         QTest::newRow("a long text in a right-to-left isolate")
             << SumText(25000, false)
             << Steps{{KeyStep(K::MoveToStartOfLine), TypeStep(QStringLiteral("\u2067")),

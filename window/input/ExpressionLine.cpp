@@ -287,6 +287,13 @@ QChar::Direction DirectionAt(const QString& text, qsizetype at) {
     return c.isSurrogate() ? QChar::DirON : c.direction();
 }
 
+// 2 for a surrogate pair at `at`, else 1: half a pair alone is a character of its own.
+qsizetype CodePointSize(const QString& text, qsizetype at) {
+    return text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
+               ? 2
+               : 1;
+}
+
 bool IsStrong(QChar::Direction d) {
     return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
 }
@@ -305,7 +312,7 @@ qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to) {
             continue;
         }
         if (IsStrong(DirectionAt(text, from))) break;
-        from += QChar::isHighSurrogate(c) ? 2 : 1;
+        from += CodePointSize(text, from);
     }
     return std::min(from, to);
 }
@@ -324,7 +331,7 @@ qsizetype FindStrongOutsideIsolates(const QString& text, bool& isolates) {
     isolates = false;
     int level = 0;
     qsizetype found = text.size();
-    for (qsizetype at = 0; at < text.size(); at += text.at(at).isHighSurrogate() ? 2 : 1) {
+    for (qsizetype at = 0; at < text.size(); at += CodePointSize(text, at)) {
         const QChar::Direction d = DirectionAt(text, at);
         if (d == QChar::DirLRI || d == QChar::DirRLI || d == QChar::DirFSI) {
             isolates = true;
