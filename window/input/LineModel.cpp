@@ -269,20 +269,15 @@ void LineModel::redoCommand(const Command& command) {
     }
 }
 
-// Undoes back to the last step boundary: a separator, or a change of kind between typing,
-// Backspace and Delete runs; a replaced selection is undone with its removal.
+// Undoes back to the last step boundary (EndsStep); a replaced selection is undone with its
+// removal.
 void LineModel::undo() {
     if (!isUndoAvailable()) return;
     selStart_ = selEnd_ = 0;
     while (undoState_ > 0) {
         const Command& command = history_[--undoState_];
         undoCommand(command);
-        if (command.type == Separator || undoState_ == 0) continue;
-        const Type next = history_[undoState_ - 1].type;
-        if (next != command.type && next < RemoveSelection &&
-            (command.type < RemoveSelection || next == Separator)) {
-            break;
-        }
+        if (undoState_ > 0 && EndsStep(history_[undoState_ - 1].type, command.type)) break;
     }
 }
 
@@ -293,10 +288,7 @@ void LineModel::redo() {
     while (undoState_ < history_.size()) {
         const Command& command = history_[undoState_++];
         redoCommand(command);
-        if (undoState_ == history_.size()) break;
-        const Type next = history_[undoState_].type;
-        if (next != command.type && command.type < RemoveSelection && next != Separator &&
-            (next < RemoveSelection || command.type == Separator)) {
+        if (undoState_ == history_.size() || EndsStep(command.type, history_[undoState_].type)) {
             break;
         }
     }

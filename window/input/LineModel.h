@@ -73,8 +73,23 @@ public:
 private:
     // One entry of the history. Apart from SetSelection and Separator, an entry is a run of
     // characters that the line edit would keep as one command a character; `at` is where the
-    // run begins in the text. Types are ordered as the grouping rule compares them.
+    // run begins in the text.
     enum Type { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
+    // Runs of typed characters, of Backspace and of Delete.
+    static constexpr bool IsRun(Type type) {
+        return type == Insert || type == Remove || type == Delete;
+    }
+    // The entries a replaced or removed selection leaves: the selection itself and its text.
+    static constexpr bool IsSelectionPart(Type type) {
+        return type == RemoveSelection || type == DeleteSelection || type == SetSelection;
+    }
+    // Whether undo and redo stop between two neighbouring entries, `earlier` and `later`. A
+    // step ends after a separator and where a run of one kind meets a run of another; the
+    // parts of a selection go with what follows them, and a separator with what precedes it.
+    static constexpr bool EndsStep(Type earlier, Type later) {
+        if (later == Separator || earlier == later || IsSelectionPart(earlier)) return false;
+        return earlier == Separator || IsRun(later);
+    }
     struct Command {
         Type type = Separator;
         qsizetype at = 0;
