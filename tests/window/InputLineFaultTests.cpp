@@ -13,8 +13,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <functional>
+#include <random>
 
 #include "window/input/ExpressionLine.h"
+#include "window/input/LineModel.h"
+#include "window/input/SelectionText.h"
 
 namespace tallyline {
 
@@ -315,6 +318,115 @@ private slots:
             QCOMPARE(clipboard->text(QClipboard::Selection), line.fullSelectedText());
             QVERIFY(!line.fullSelectedText().isEmpty());
         }
+    }
+
+    // 9a. The X selection a key makes keeps where the selection lies instead of a copy; after
+    // edits before, after and across it, it still reads as the text selected when it was made,
+    // as the copy a plain line edit makes would. Random edits of a model, fixed seed; a
+    // failing sequence is shrunk to the fewest edits that still fail.
+    void theXSelectionOutlivesEdits() {
+        struct EditStep {
+            int kind;  // 0 insert, 1 remove a stretch, 2 backspace, 3 delete, 4 undo, 5 redo, 6 set
+            qsizetype at;
+            qsizetype length;
+            QString text;
+        };
+        struct Trial {
+            QString start;
+            qsizetype from;
+            qsizetype to;
+            std::vector<EditStep> steps;
+        };
+        const auto run = [](const Trial& trial) {
+            LineModel model;
+            model.setText(trial.start);
+            auto* selection = new SelectionText(model.text(), trial.from, trial.to);
+            const QString expected = trial.start.mid(trial.from, trial.to - trial.from);
+            model.setWatcher(
+                [&](const QString& text, qsizetype at, qsizetype removed, qsizetype inserted) {
+                    selection->textChanging(text, at, removed, inserted);
+                });
+            for (const EditStep& step : trial.steps) {
+                const qsizetype size = model.text().size();
+                const qsizetype at = size == 0 ? 0 : step.at % (size + 1);
+                switch (step.kind) {
+                    case 0:
+                        model.moveCursor(at, false);
+                        model.insert(step.text);
+                        break;
+                    case 1:
+                        model.setSelection(at, std::min(step.length, size - at));
+                        model.removeSelectedText();
+                        break;
+                    case 2:
+                        model.moveCursor(at, false);
+                        model.backspace();
+                        break;
+                    case 3:
+                        model.moveCursor(at, false);
+                        model.del();
+                        break;
+                    case 4:
+                        model.undo();
+                        break;
+                    case 5:
+                        model.redo();
+                        break;
+                    default:
+                        model.setText(step.text);
+                        break;
+                }
+            }
+            QMimeData plain;
+            plain.setText(expected);
+            const bool same = selection->text() == expected &&
+                              selection->formats() == plain.formats() &&
+                              selection->data(QStringLiteral("text/plain")) ==
+                                  plain.data(QStringLiteral("text/plain"));
+            delete selection;
+            return same;
+        };
+        const unsigned seed = 20251231;
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        for (int t = 0; t < 400; ++t) {
+            Trial trial;
+            for (int k = pick(12) + 1; k > 0; --k) trial.start += QString::number(pick(100)) + u'+';
+            trial.from = pick(static_cast<int>(trial.start.size()));
+            trial.to = trial.from + 1 + pick(static_cast<int>(trial.start.size() - trial.from));
+            for (int k = pick(12); k > 0; --k) {
+                trial.steps.push_back({pick(7), pick(60), pick(8) + 1,
+                                       QString::number(pick(1000)).left(pick(3) + 1)});
+            }
+            if (run(trial)) continue;
+            for (std::size_t k = 0; k < trial.steps.size();) {  // shrink
+                Trial fewer = trial;
+                fewer.steps.erase(fewer.steps.begin() + static_cast<std::ptrdiff_t>(k));
+                if (!run(fewer)) {
+                    trial = fewer;
+                } else {
+                    ++k;
+                }
+            }
+            QString steps;
+            for (const EditStep& step : trial.steps) {
+                steps += QStringLiteral(" (%1 at %2 length %3 \"%4\")")
+                             .arg(step.kind)
+                             .arg(step.at)
+                             .arg(step.length)
+                             .arg(step.text);
+            }
+            QFAIL(qPrintable(QStringLiteral("seed %1 trial %2: \"%3\" selected %4..%5, edits%6")
+                                 .arg(seed)
+                                 .arg(t)
+                                 .arg(trial.start)
+                                 .arg(trial.from)
+                                 .arg(trial.to)
+                                 .arg(steps)));
+        }
+        qInfo("seed %u, 400 trials", seed);
     }
 
     // 10. Right-to-left text: the arrows step as in a plain line edit.

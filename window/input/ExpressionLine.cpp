@@ -57,6 +57,15 @@ ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &ExpressionLine::baseTextChanged);
     connect(this, &QLineEdit::cursorPositionChanged, this, &ExpressionLine::baseCursorMoved);
     connect(this, &QLineEdit::selectionChanged, this, &ExpressionLine::baseCursorMoved);
+    // The X selection made by key refers to the text and follows its changes.
+    model_.setWatcher(
+        [this](const QString& text, qsizetype at, qsizetype removed, qsizetype inserted) {
+            if (primary_) primary_->textChanging(text, at, removed, inserted);
+        });
+}
+
+ExpressionLine::~ExpressionLine() {
+    if (primary_) primary_->release();
 }
 
 // The one way an edit of the whole text goes: the text before it is kept for assistive tools
@@ -465,7 +474,11 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
 void ExpressionLine::SetPrimary() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (model_.hasSelectedText() && clipboard->supportsSelection()) {
-        clipboard->setText(model_.selectedText(), QClipboard::Selection);
+        // Where the selection lies, not a copy of it: a Shift+Home in 10 MB copied 20 MB.
+        auto* selection =
+            new SelectionText(model_.text(), model_.selectionStart(), model_.selectionEnd());
+        clipboard->setMimeData(selection, QClipboard::Selection);
+        primary_ = selection;
     }
 }
 

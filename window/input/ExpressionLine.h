@@ -2,11 +2,13 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 #include <vector>
 
 #include "window/input/AccessibleText.h"
 #include "window/input/LineModel.h"
+#include "window/input/SelectionText.h"
 
 namespace tallyline {
 
@@ -43,6 +45,7 @@ public:
     static constexpr qsizetype kWindow = 4000;
 
     explicit ExpressionLine(QWidget* parent = nullptr);
+    ~ExpressionLine() override;
 
     QString fullText() const { return model_.text(); }
     // Replaces the whole text and forgets the history; the cursor goes to its end.
@@ -122,6 +125,7 @@ private:
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click
     QPoint tripleClickAt_;
+    QPointer<SelectionText> primary_;  // the X selection made by key, while it is this line's
 };
 
 }  // namespace tallyline

@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -65,6 +66,12 @@ public:
     };
     Change takeChange() { return std::exchange(change_, Change{kUnchanged, kUnchanged}); }
 
+    // Told before each change of the text, while `text` is still as it was: `removed`
+    // characters from `at` give way to `inserted` new ones.
+    using Watcher = std::function<void(const QString& text, qsizetype at, qsizetype removed,
+                                       qsizetype inserted)>;
+    void setWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
+
     // The cursor position after `position` (before it, going back), over one character or,
     // with `words`, one word, as the line edit's text layout steps.
     qsizetype nextPosition(qsizetype position, bool words) const;
@@ -107,6 +114,10 @@ private:
     void undoCommand(const Command& command);
     void redoCommand(const Command& command);
 
+    // Every change of the text goes through these two, which tell the watcher first.
+    void InsertText(qsizetype at, const QString& text);
+    void RemoveText(qsizetype at, qsizetype length);
+
     // After an edit that left the text from `end` on as it was, and changed it from `at`.
     void Touch(qsizetype at, qsizetype end) {
         change_.from = std::min(change_.from, at);
@@ -122,6 +133,7 @@ private:
     std::vector<Command> history_;
     std::size_t undoState_ = 0;
     bool separator_ = false;
+    Watcher watcher_;
 };
 
 }  // namespace tallyline
