@@ -499,6 +499,113 @@ private slots:
         QCOMPARE(changed.front().text, QStringLiteral("7"));
     }
 
+    // 12a. Whatever an edit does, assistive tools hear one event for the stretch where the
+    // texts before and after it differ, found from both ends, with the text removed and the
+    // text inserted there. Random keys on short repetitive texts, fixed seed; a failing
+    // sequence is shrunk to the fewest keys that still fail.
+    void assistiveToolHearsTheDifference() {
+        struct Hearing {
+            QAccessible::Event type = QAccessible::TextCaretMoved;
+            int position = -1;
+            QString text;
+        };
+        // The difference of two texts, as one event, or none when they are the same.
+        const auto difference = [](const QString& before, const QString& after) {
+            const qsizetype shorter = std::min(before.size(), after.size());
+            qsizetype prefix = 0;
+            while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+            qsizetype suffix = 0;
+            while (suffix < shorter - prefix &&
+                   before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+                ++suffix;
+            }
+            const QString removed = before.mid(prefix, before.size() - suffix - prefix);
+            const QString inserted = after.mid(prefix, after.size() - suffix - prefix);
+            std::vector<Hearing> events;
+            if (before == after) return events;
+            const auto type = removed.isEmpty()    ? QAccessible::TextInserted
+                              : inserted.isEmpty() ? QAccessible::TextRemoved
+                                                   : QAccessible::TextUpdated;
+            events.push_back(
+                {type, int(prefix), type == QAccessible::TextRemoved ? removed : inserted});
+            return events;
+        };
+        const std::vector<QKeyCombination> keys = {
+            Qt::Key_1,
+            Qt::Key_Plus,
+            Qt::Key_Backspace,
+            Binding(QKeySequence::Delete),
+            Binding(QKeySequence::Undo),
+            Binding(QKeySequence::Redo),
+            Binding(QKeySequence::SelectPreviousChar),
+            Binding(QKeySequence::SelectNextWord),
+            Binding(QKeySequence::SelectStartOfLine),
+            Binding(QKeySequence::MoveToPreviousChar),
+            Binding(QKeySequence::MoveToPreviousWord),
+            Binding(QKeySequence::MoveToEndOfLine),
+            Binding(QKeySequence::Paste),
+            Binding(QKeySequence::Cut),
+            Binding(QKeySequence::DeleteStartOfWord),
+        };
+        // The first key sequence, if any, whose heard text events differ from the difference.
+        const auto run = [&](const QString& start, const std::vector<int>& sequence) -> QString {
+            ExpressionLine line;
+            line.setFullText(start);
+            QGuiApplication::clipboard()->setText(QStringLiteral("1+1"));
+            for (std::size_t k = 0; k < sequence.size(); ++k) {
+                const QString before = line.fullText();
+                heard.clear();
+                Press(&line, keys[std::size_t(sequence[k])]);
+                std::vector<Hearing> got;
+                for (const Heard& event : heard) {
+                    if (event.type == QAccessible::TextCaretMoved) continue;
+                    got.push_back({event.type, event.position, event.text});
+                }
+                const std::vector<Hearing> expected = difference(before, line.fullText());
+                const bool same = got.size() == expected.size() &&
+                                  std::equal(got.begin(), got.end(), expected.begin(),
+                                             [](const Hearing& a, const Hearing& b) {
+                                                 return a.type == b.type &&
+                                                        a.position == b.position &&
+                                                        a.text == b.text;
+                                             });
+                if (!same) return QStringLiteral("key %1 from \"%2\"").arg(k).arg(before);
+            }
+            return QString();
+        };
+        const unsigned seed = 20251231;
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        for (int t = 0; t < 60; ++t) {
+            QString start;
+            // Digits, signs and a character of two UTF-16 units, which Delete and Backspace
+            // take in two changes of the text.
+            const QString parts[] = {QStringLiteral("1"), QStringLiteral("+"), QStringLiteral("11"),
+                                     QString::fromUcs4(U"\U0001F600")};
+            for (int k = pick(8) + 1; k > 0; --k) start += parts[pick(4)];
+            std::vector<int> sequence;
+            for (int k = pick(10) + 1; k > 0; --k) sequence.push_back(pick(int(keys.size())));
+            if (run(start, sequence).isEmpty()) continue;
+            for (std::size_t k = 0; k < sequence.size();) {  // shrink
+                std::vector<int> fewer = sequence;
+                fewer.erase(fewer.begin() + std::ptrdiff_t(k));
+                if (!run(start, fewer).isEmpty()) {
+                    sequence = fewer;
+                } else {
+                    ++k;
+                }
+            }
+            QString named;
+            for (const int key : sequence)
+                named += u' ' + QKeySequence(keys[std::size_t(key)]).toString();
+            QFAIL(qPrintable(QStringLiteral("seed %1 trial %2, from \"%3\", keys%4: %5")
+                                 .arg(seed)
+                                 .arg(t)
+                                 .arg(start, named, run(start, sequence))));
+        }
+        qInfo("seed %u, 60 trials", seed);
+    }
+
     // The context menu's Select All and then Copy take the whole text, in a run of its own.
     void contextMenuCopiesTheWholeText() {
         ExpressionLine line;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "window/input/AccessibleText.h"
+#include "window/input/LineAccessible.h"
 #include "window/input/LineModel.h"
 #include "window/input/SelectionText.h"
 
@@ -125,7 +126,8 @@ private:
     bool endClamped_ = false;    // the selection reaches past the window
     QElapsedTimer tripleClick_;  // since the last double click
     QPoint tripleClickAt_;
-    QPointer<SelectionText> primary_;  // the X selection made by key, while it is this line's
+    QPointer<SelectionText> primary_;   // the X selection made by key, while it is this line's
+    std::vector<TextChange*> changes_;  // of the edits under way while an assistive tool listens
 };
 
 }  // namespace tallyline
