@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "window/Module1.h"
 #include "window/desktop/FixedSize.h"
@@ -159,10 +160,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // Acts on the carriage return only, which both Return and the keypad's Enter send.
 void Form1::Text1_KeyPress(int& KeyAscii) {
     if (KeyAscii != 13) return;
-    const std::string expression = Text1->fullText().toStdString();
+    // Read where UTF-8 puts it: a std::string of it would copy 10 MB once more.
+    const QByteArray expression = Text1->fullText().toUtf8();
     if (!plugin_) plugin_ = std::make_unique<MathPlugin>();
     bool isError = false;
-    const Value result = plugin_->MathExpression(expression, isError);
+    const Value result = plugin_->MathExpression(
+        std::string_view(expression.constData(), static_cast<std::size_t>(expression.size())),
+        isError);
     Text2->setText(isError ? QStringLiteral("Error!") : QString::fromStdString(ToText(result)));
     Text2->setCursorPosition(0);  // a result too long for the line shows its first digits
 }

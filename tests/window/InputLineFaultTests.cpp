@@ -13,8 +13,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <functional>
+#include <random>
 
 #include "window/input/ExpressionLine.h"
+#include "window/input/LineModel.h"
+#include "window/input/SelectionText.h"
 
 namespace tallyline {
 
@@ -317,6 +320,115 @@ private slots:
         }
     }
 
+    // 9a. The X selection a key makes keeps where the selection lies instead of a copy; after
+    // edits before, after and across it, it still reads as the text selected when it was made,
+    // as the copy a plain line edit makes would. Random edits of a model, fixed seed; a
+    // failing sequence is shrunk to the fewest edits that still fail.
+    void theXSelectionOutlivesEdits() {
+        struct EditStep {
+            int kind;  // 0 insert, 1 remove a stretch, 2 backspace, 3 delete, 4 undo, 5 redo, 6 set
+            qsizetype at;
+            qsizetype length;
+            QString text;
+        };
+        struct Trial {
+            QString start;
+            qsizetype from;
+            qsizetype to;
+            std::vector<EditStep> steps;
+        };
+        const auto run = [](const Trial& trial) {
+            LineModel model;
+            model.setText(trial.start);
+            auto* selection = new SelectionText(model.text(), trial.from, trial.to);
+            const QString expected = trial.start.mid(trial.from, trial.to - trial.from);
+            model.setWatcher(
+                [&](const QString& text, qsizetype at, qsizetype removed, qsizetype inserted) {
+                    selection->textChanging(text, at, removed, inserted);
+                });
+            for (const EditStep& step : trial.steps) {
+                const qsizetype size = model.text().size();
+                const qsizetype at = size == 0 ? 0 : step.at % (size + 1);
+                switch (step.kind) {
+                    case 0:
+                        model.moveCursor(at, false);
+                        model.insert(step.text);
+                        break;
+                    case 1:
+                        model.setSelection(at, std::min(step.length, size - at));
+                        model.removeSelectedText();
+                        break;
+                    case 2:
+                        model.moveCursor(at, false);
+                        model.backspace();
+                        break;
+                    case 3:
+                        model.moveCursor(at, false);
+                        model.del();
+                        break;
+                    case 4:
+                        model.undo();
+                        break;
+                    case 5:
+                        model.redo();
+                        break;
+                    default:
+                        model.setText(step.text);
+                        break;
+                }
+            }
+            QMimeData plain;
+            plain.setText(expected);
+            const bool same = selection->text() == expected &&
+                              selection->formats() == plain.formats() &&
+                              selection->data(QStringLiteral("text/plain")) ==
+                                  plain.data(QStringLiteral("text/plain"));
+            delete selection;
+            return same;
+        };
+        const unsigned seed = 20251231;
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        for (int t = 0; t < 400; ++t) {
+            Trial trial;
+            for (int k = pick(12) + 1; k > 0; --k) trial.start += QString::number(pick(100)) + u'+';
+            trial.from = pick(static_cast<int>(trial.start.size()));
+            trial.to = trial.from + 1 + pick(static_cast<int>(trial.start.size() - trial.from));
+            for (int k = pick(12); k > 0; --k) {
+                trial.steps.push_back({pick(7), pick(60), pick(8) + 1,
+                                       QString::number(pick(1000)).left(pick(3) + 1)});
+            }
+            if (run(trial)) continue;
+            for (std::size_t k = 0; k < trial.steps.size();) {  // shrink
+                Trial fewer = trial;
+                fewer.steps.erase(fewer.steps.begin() + static_cast<std::ptrdiff_t>(k));
+                if (!run(fewer)) {
+                    trial = fewer;
+                } else {
+                    ++k;
+                }
+            }
+            QString steps;
+            for (const EditStep& step : trial.steps) {
+                steps += QStringLiteral(" (%1 at %2 length %3 \"%4\")")
+                             .arg(step.kind)
+                             .arg(step.at)
+                             .arg(step.length)
+                             .arg(step.text);
+            }
+            QFAIL(qPrintable(QStringLiteral("seed %1 trial %2: \"%3\" selected %4..%5, edits%6")
+                                 .arg(seed)
+                                 .arg(t)
+                                 .arg(trial.start)
+                                 .arg(trial.from)
+                                 .arg(trial.to)
+                                 .arg(steps)));
+        }
+        qInfo("seed %u, 400 trials", seed);
+    }
+
     // 10. Right-to-left text: the arrows step as in a plain line edit.
     void rightToLeftArrows() {
         QString hebrew;
@@ -385,6 +497,113 @@ private slots:
         QCOMPARE(changed.size(), std::size_t(1));
         QCOMPARE(changed.front().type, QAccessible::TextRemoved);
         QCOMPARE(changed.front().text, QStringLiteral("7"));
+    }
+
+    // 12a. Whatever an edit does, assistive tools hear one event for the stretch where the
+    // texts before and after it differ, found from both ends, with the text removed and the
+    // text inserted there. Random keys on short repetitive texts, fixed seed; a failing
+    // sequence is shrunk to the fewest keys that still fail.
+    void assistiveToolHearsTheDifference() {
+        struct Hearing {
+            QAccessible::Event type = QAccessible::TextCaretMoved;
+            int position = -1;
+            QString text;
+        };
+        // The difference of two texts, as one event, or none when they are the same.
+        const auto difference = [](const QString& before, const QString& after) {
+            const qsizetype shorter = std::min(before.size(), after.size());
+            qsizetype prefix = 0;
+            while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+            qsizetype suffix = 0;
+            while (suffix < shorter - prefix &&
+                   before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+                ++suffix;
+            }
+            const QString removed = before.mid(prefix, before.size() - suffix - prefix);
+            const QString inserted = after.mid(prefix, after.size() - suffix - prefix);
+            std::vector<Hearing> events;
+            if (before == after) return events;
+            const auto type = removed.isEmpty()    ? QAccessible::TextInserted
+                              : inserted.isEmpty() ? QAccessible::TextRemoved
+                                                   : QAccessible::TextUpdated;
+            events.push_back(
+                {type, int(prefix), type == QAccessible::TextRemoved ? removed : inserted});
+            return events;
+        };
+        const std::vector<QKeyCombination> keys = {
+            Qt::Key_1,
+            Qt::Key_Plus,
+            Qt::Key_Backspace,
+            Binding(QKeySequence::Delete),
+            Binding(QKeySequence::Undo),
+            Binding(QKeySequence::Redo),
+            Binding(QKeySequence::SelectPreviousChar),
+            Binding(QKeySequence::SelectNextWord),
+            Binding(QKeySequence::SelectStartOfLine),
+            Binding(QKeySequence::MoveToPreviousChar),
+            Binding(QKeySequence::MoveToPreviousWord),
+            Binding(QKeySequence::MoveToEndOfLine),
+            Binding(QKeySequence::Paste),
+            Binding(QKeySequence::Cut),
+            Binding(QKeySequence::DeleteStartOfWord),
+        };
+        // The first key sequence, if any, whose heard text events differ from the difference.
+        const auto run = [&](const QString& start, const std::vector<int>& sequence) -> QString {
+            ExpressionLine line;
+            line.setFullText(start);
+            QGuiApplication::clipboard()->setText(QStringLiteral("1+1"));
+            for (std::size_t k = 0; k < sequence.size(); ++k) {
+                const QString before = line.fullText();
+                heard.clear();
+                Press(&line, keys[std::size_t(sequence[k])]);
+                std::vector<Hearing> got;
+                for (const Heard& event : heard) {
+                    if (event.type == QAccessible::TextCaretMoved) continue;
+                    got.push_back({event.type, event.position, event.text});
+                }
+                const std::vector<Hearing> expected = difference(before, line.fullText());
+                const bool same = got.size() == expected.size() &&
+                                  std::equal(got.begin(), got.end(), expected.begin(),
+                                             [](const Hearing& a, const Hearing& b) {
+                                                 return a.type == b.type &&
+                                                        a.position == b.position &&
+                                                        a.text == b.text;
+                                             });
+                if (!same) return QStringLiteral("key %1 from \"%2\"").arg(k).arg(before);
+            }
+            return QString();
+        };
+        const unsigned seed = 20251231;
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        for (int t = 0; t < 60; ++t) {
+            QString start;
+            // Digits, signs and a character of two UTF-16 units, which Delete and Backspace
+            // take in two changes of the text.
+            const QString parts[] = {QStringLiteral("1"), QStringLiteral("+"), QStringLiteral("11"),
+                                     QString::fromUcs4(U"\U0001F600")};
+            for (int k = pick(8) + 1; k > 0; --k) start += parts[pick(4)];
+            std::vector<int> sequence;
+            for (int k = pick(10) + 1; k > 0; --k) sequence.push_back(pick(int(keys.size())));
+            if (run(start, sequence).isEmpty()) continue;
+            for (std::size_t k = 0; k < sequence.size();) {  // shrink
+                std::vector<int> fewer = sequence;
+                fewer.erase(fewer.begin() + std::ptrdiff_t(k));
+                if (!run(start, fewer).isEmpty()) {
+                    sequence = fewer;
+                } else {
+                    ++k;
+                }
+            }
+            QString named;
+            for (const int key : sequence)
+                named += u' ' + QKeySequence(keys[std::size_t(key)]).toString();
+            QFAIL(qPrintable(QStringLiteral("seed %1 trial %2, from \"%3\", keys%4: %5")
+                                 .arg(seed)
+                                 .arg(t)
+                                 .arg(start, named, run(start, sequence))));
+        }
+        qInfo("seed %u, 60 trials", seed);
     }
 
     // The context menu's Select All and then Copy take the whole text, in a run of its own.

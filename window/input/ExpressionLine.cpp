@@ -63,20 +63,38 @@ ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::cursorPositionChanged, this, &ExpressionLine::baseCursorMoved);
     connect(this, &QLineEdit::selectionChanged, this, &ExpressionLine::baseCursorMoved);
     line_layout::OnRelayout(*this, [this] { line_layout::SetShift(*this, shift_); });
+    // The X selection made by key refers to the text and follows its changes.
+    model_.setWatcher(
+        [this](const QString& text, qsizetype at, qsizetype removed, qsizetype inserted) {
+            if (primary_) primary_->textChanging(text, at, removed, inserted);
+            for (TextChange* change : changes_) change->add(text, at, removed, inserted);
+        });
 }
 
-// The one way an edit of the whole text goes: the text before it is kept for assistive tools
-// (only while one listens, so that a key in a long text copies nothing), then the model
-// changes, keeping its undo steps, and after it the window shows the text, the writing
-// direction is found again where the text changed, and assistive tools hear what changed.
+ExpressionLine::~ExpressionLine() {
+    if (primary_) primary_->release();
+}
+
+// The one way an edit of the whole text goes: what it changes is gathered for assistive tools
+// (only while one listens), then the model changes, keeping its undo steps, and after it the
+// window shows the text, the writing direction is found again where the text changed, and
+// assistive tools hear what changed.
 template <typename Change>
 void ExpressionLine::Edit(Change&& change) {
-    const QString before = QAccessible::isActive() ? model_.text() : QString();
+    // Not a copy of the text before: the edit's detach from it copied 20 MB at 10 MB a key.
+    TextChange changed;
+    const bool listening = QAccessible::isActive();
+    if (listening) changes_.push_back(&changed);
     const qsizetype cursor = model_.cursor();
     std::forward<Change>(change)();
+    if (listening) {
+        std::erase(changes_, &changed);
+    } else {
+        changed = {true, 0, model_.text().size(), QString()};  // heard as if from no text
+    }
     FindDirection();
     ShowWindow();
-    if (QAccessible::isActive()) NotifyLineAccessible(this, before, model_.text(), cursor);
+    if (QAccessible::isActive()) NotifyLineAccessible(this, changed, model_.text(), cursor);
 }
 
 void ExpressionLine::setFullText(const QString& text) {
@@ -634,7 +652,11 @@ void ExpressionLine::keyPressEvent(QKeyEvent* event) {
 void ExpressionLine::SetPrimary() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (model_.hasSelectedText() && clipboard->supportsSelection()) {
-        clipboard->setText(model_.selectedText(), QClipboard::Selection);
+        // Where the selection lies, not a copy of it: a Shift+Home in 10 MB copied 20 MB.
+        auto* selection =
+            new SelectionText(model_.text(), model_.selectionStart(), model_.selectionEnd());
+        clipboard->setMimeData(selection, QClipboard::Selection);
+        primary_ = selection;
     }
 }
 

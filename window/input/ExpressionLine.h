@@ -2,13 +2,16 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include "window/input/AccessibleText.h"
+#include "window/input/LineAccessible.h"
 #include "window/input/LineModel.h"
+#include "window/input/SelectionText.h"
 
 namespace tallyline {
 
@@ -50,6 +53,7 @@ public:
     static constexpr qsizetype kWholeLayout = 200000;
 
     explicit ExpressionLine(QWidget* parent = nullptr);
+    ~ExpressionLine() override;
 
     QString fullText() const { return model_.text(); }
     // Replaces the whole text and forgets the history; the cursor goes to its end.
@@ -148,6 +152,8 @@ private:
     qint64 widthUnits_ = 0;      // ... is this wide (1/64 pixels)
     bool widthAdditive_ = true;  // as the sum of its characters' widths
     QPoint tripleClickAt_;
+    QPointer<SelectionText> primary_;   // the X selection made by key, while it is this line's
+    std::vector<TextChange*> changes_;  // of the edits under way while an assistive tool listens
 };
 
 }  // namespace tallyline

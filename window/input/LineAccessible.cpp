@@ -191,19 +191,75 @@ void InstallLineAccessible(QLineEdit* edit) {
     }
 }
 
+void TextChange::add(const QString& text, qsizetype at, qsizetype removed, qsizetype inserted) {
+    if (!changed) {
+        changed = true;
+        from = at;
+        to = at + inserted;
+        was = text.mid(at, removed);
+        return;
+    }
+    // The stretch grows to take in this change; what it takes in of the text is as it was.
+    const qsizetype lo = std::min(from, at);
+    const qsizetype hi = std::max(to, at + removed);
+    was = text.mid(lo, from - lo) + was + text.mid(to, hi - to);
+    from = lo;
+    to = hi + inserted - removed;
+}
+
+namespace {
+
+// The text before a change, read through the text after it and what the change replaced.
+class TextBefore {
+public:
+    TextBefore(const TextChange& change, const QString& after) : change_(change), after_(after) {}
+    qsizetype size() const {
+        return after_.size() - (change_.to - change_.from) + change_.was.size();
+    }
+    QChar at(qsizetype i) const {
+        if (i < change_.from) return after_.at(i);
+        if (i < change_.from + change_.was.size()) return change_.was.at(i - change_.from);
+        return after_.at(i - change_.from - change_.was.size() + change_.to);
+    }
+    QString mid(qsizetype start, qsizetype length) const {
+        const qsizetype end = start + length;
+        const qsizetype wasEnd = change_.from + change_.was.size();
+        QString text;
+        text.reserve(length);
+        const auto part = [&](const QString& source, qsizetype lo, qsizetype hi, qsizetype shift) {
+            lo = std::max(lo, start);
+            hi = std::min(hi, end);
+            if (lo < hi) text += QStringView(source).mid(lo - shift, hi - lo);
+        };
+        part(after_, 0, change_.from, 0);
+        part(change_.was, change_.from, wasEnd, change_.from);
+        part(after_, wasEnd, size(), wasEnd - change_.to);
+        return text;
+    }
+
+private:
+    const TextChange& change_;
+    const QString& after_;
+};
+
+}  // namespace
+
 // One event for the stretch that differs between the two texts, then the cursor and the
 // selection, all with offsets in the whole text.
-void NotifyLineAccessible(QObject* line, const QString& before, const QString& after,
+void NotifyLineAccessible(QObject* line, const TextChange& change, const QString& after,
                           qsizetype cursorBefore) {
     const auto* text = dynamic_cast<const AccessibleText*>(line);
     if (!text) return;
     const LineModel& model = text->model();
     const int cursor = static_cast<int>(model.cursor());
-    if (before.constData() != after.constData() && before != after) {
-        qsizetype prefix = 0;
-        const qsizetype shorter = std::min(before.size(), after.size());
-        while (prefix < shorter && before.at(prefix) == after.at(prefix)) ++prefix;
-        qsizetype suffix = 0;
+    const TextBefore before(change, after);
+    const qsizetype shorter = std::min(before.size(), after.size());
+    // The texts are the same before the changed stretch and after it: the searches for the
+    // first and the last difference start there, not at the ends of 10 MB.
+    qsizetype prefix = std::min(change.from, shorter);
+    while (change.changed && prefix < shorter && before.at(prefix) == after.at(prefix)) ++prefix;
+    if (change.changed && !(before.size() == after.size() && prefix == shorter)) {
+        qsizetype suffix = std::min(after.size() - change.to, shorter - prefix);
         while (suffix < shorter - prefix &&
                before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix)) {
             ++suffix;

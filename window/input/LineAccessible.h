@@ -21,9 +21,21 @@ class AccessibleText;
 // dropped.
 void InstallLineAccessible(QLineEdit* edit);
 
-// Tells assistive tools that the input line's text went from `before` to its text now, and
-// that the cursor moved from `cursorBefore`, if it did.
-void NotifyLineAccessible(QObject* line, const QString& before, const QString& after,
+// What an edit changed in the text, gathered while it runs, so that the text before it need
+// not be kept whole (which at 10 MB cost a copy of the text a key): the stretch from `from`
+// to `to` of the text now stands where `was` stood; the rest is as it was.
+struct TextChange {
+    bool changed = false;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QString was;
+    // Before `removed` characters of `text` from `at` give way to `inserted` ones.
+    void add(const QString& text, qsizetype at, qsizetype removed, qsizetype inserted);
+};
+
+// Tells assistive tools that the input line's text went from what it was before `change` to
+// `after`, and that the cursor moved from `cursorBefore`, if it did.
+void NotifyLineAccessible(QObject* line, const TextChange& change, const QString& after,
                           qsizetype cursorBefore);
 
 }  // namespace tallyline

@@ -38,7 +38,20 @@ qsizetype LineModel::anchor() const {
     return cursor_;
 }
 
+void LineModel::InsertText(qsizetype at, const QString& text) {
+    if (watcher_) watcher_(text_, at, 0, text.size());
+    text_.insert(at, text);
+    Touch(at, at + text.size());
+}
+
+void LineModel::RemoveText(qsizetype at, qsizetype length) {
+    if (watcher_) watcher_(text_, at, length, 0);
+    text_.remove(at, length);
+    Touch(at, at);
+}
+
 void LineModel::setText(const QString& text) {
+    if (watcher_) watcher_(text_, 0, text_.size(), text.size());
     text_ = text;
     Touch(0, text_.size());
     history_.clear();
@@ -147,8 +160,7 @@ void LineModel::removeSelectedText() {
     addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     const bool inside = selStart_ <= cursor_ && cursor_ < selEnd_;
     addCommand({inside ? DeleteSelection : RemoveSelection, selStart_, selectedText()});
-    text_.remove(selStart_, selEnd_ - selStart_);
-    Touch(selStart_, selStart_);
+    RemoveText(selStart_, selEnd_ - selStart_);
     if (cursor_ > selStart_) cursor_ -= std::min(cursor_, selEnd_) - selStart_;
     selStart_ = selEnd_ = 0;
 }
@@ -156,8 +168,7 @@ void LineModel::removeSelectedText() {
 void LineModel::internalInsert(const QString& text) {
     if (text.isEmpty()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
-    text_.insert(cursor_, text);
-    Touch(cursor_, cursor_ + text.size());
+    InsertText(cursor_, text);
     // The line edit counts its cursor past the first character before it records a separator.
     addRun(Insert, cursor_, text, cursor_ + 1);
     cursor_ += text.size();
@@ -167,8 +178,7 @@ void LineModel::internalDelete(bool wasBackspace) {
     if (cursor_ >= text_.size()) return;
     if (hasSelectedText()) addCommand({SetSelection, 0, {}, cursor_, selStart_, selEnd_});
     addRun(wasBackspace ? Remove : Delete, cursor_, text_.mid(cursor_, 1), cursor_);
-    text_.remove(cursor_, 1);
-    Touch(cursor_, cursor_);
+    RemoveText(cursor_, 1);
 }
 
 // A pending separator goes in first, unless the history is empty or ends in one; what was
@@ -212,20 +222,17 @@ void LineModel::addRun(Type type, qsizetype at, const QString& run, qsizetype se
 void LineModel::undoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
-            text_.remove(command.at, command.run.size());
-            Touch(command.at, command.at);
+            RemoveText(command.at, command.run.size());
             cursor_ = command.at;
             break;
         case Remove:
         case RemoveSelection:
-            text_.insert(command.at, command.run);
-            Touch(command.at, command.at + command.run.size());
+            InsertText(command.at, command.run);
             cursor_ = command.at + command.run.size();
             break;
         case Delete:
         case DeleteSelection:
-            text_.insert(command.at, command.run);
-            Touch(command.at, command.at + command.run.size());
+            InsertText(command.at, command.run);
             cursor_ = command.at;
             break;
         case SetSelection:
@@ -241,16 +248,14 @@ void LineModel::undoCommand(const Command& command) {
 void LineModel::redoCommand(const Command& command) {
     switch (command.type) {
         case Insert:
-            text_.insert(command.at, command.run);
-            Touch(command.at, command.at + command.run.size());
+            InsertText(command.at, command.run);
             cursor_ = command.at + command.run.size();
             break;
         case Remove:
         case Delete:
         case RemoveSelection:
         case DeleteSelection:
-            text_.remove(command.at, command.run.size());
-            Touch(command.at, command.at);
+            RemoveText(command.at, command.run.size());
             selStart_ = selEnd_ = 0;
             // The line edit leaves a one-character selection from -1 to 1 after redoing the
             // removal of a one-character selection that had the cursor at its start.
@@ -269,20 +274,15 @@ void LineModel::redoCommand(const Command& command) {
     }
 }
 
-// Undoes back to the last step boundary: a separator, or a change of kind between typing,
-// Backspace and Delete runs; a replaced selection is undone with its removal.
+// Undoes back to the last step boundary (EndsStep); a replaced selection is undone with its
+// removal.
 void LineModel::undo() {
     if (!isUndoAvailable()) return;
     selStart_ = selEnd_ = 0;
     while (undoState_ > 0) {
         const Command& command = history_[--undoState_];
         undoCommand(command);
-        if (command.type == Separator || undoState_ == 0) continue;
-        const Type next = history_[undoState_ - 1].type;
-        if (next != command.type && next < RemoveSelection &&
-            (command.type < RemoveSelection || next == Separator)) {
-            break;
-        }
+        if (undoState_ > 0 && EndsStep(history_[undoState_ - 1].type, command.type)) break;
     }
 }
 
@@ -293,10 +293,7 @@ void LineModel::redo() {
     while (undoState_ < history_.size()) {
         const Command& command = history_[undoState_++];
         redoCommand(command);
-        if (undoState_ == history_.size()) break;
-        const Type next = history_[undoState_].type;
-        if (next != command.type && command.type < RemoveSelection && next != Separator &&
-            (next < RemoveSelection || command.type == Separator)) {
+        if (undoState_ == history_.size() || EndsStep(command.type, history_[undoState_].type)) {
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -65,6 +66,12 @@ public:
     };
     Change takeChange() { return std::exchange(change_, Change{kUnchanged, kUnchanged}); }
 
+    // Told before each change of the text, while `text` is still as it was: `removed`
+    // characters from `at` give way to `inserted` new ones.
+    using Watcher = std::function<void(const QString& text, qsizetype at, qsizetype removed,
+                                       qsizetype inserted)>;
+    void setWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
+
     // The cursor position after `position` (before it, going back), over one character or,
     // with `words`, one word, as the line edit's text layout steps.
     qsizetype nextPosition(qsizetype position, bool words) const;
@@ -73,8 +80,23 @@ public:
 private:
     // One entry of the history. Apart from SetSelection and Separator, an entry is a run of
     // characters that the line edit would keep as one command a character; `at` is where the
-    // run begins in the text. Types are ordered as the grouping rule compares them.
+    // run begins in the text.
     enum Type { Separator, Insert, Remove, Delete, RemoveSelection, DeleteSelection, SetSelection };
+    // Runs of typed characters, of Backspace and of Delete.
+    static constexpr bool IsRun(Type type) {
+        return type == Insert || type == Remove || type == Delete;
+    }
+    // The entries a replaced or removed selection leaves: the selection itself and its text.
+    static constexpr bool IsSelectionPart(Type type) {
+        return type == RemoveSelection || type == DeleteSelection || type == SetSelection;
+    }
+    // Whether undo and redo stop between two neighbouring entries, `earlier` and `later`. A
+    // step ends after a separator and where a run of one kind meets a run of another; the
+    // parts of a selection go with what follows them, and a separator with what precedes it.
+    static constexpr bool EndsStep(Type earlier, Type later) {
+        if (later == Separator || earlier == later || IsSelectionPart(earlier)) return false;
+        return earlier == Separator || IsRun(later);
+    }
     struct Command {
         Type type = Separator;
         qsizetype at = 0;
@@ -92,6 +114,10 @@ private:
     void undoCommand(const Command& command);
     void redoCommand(const Command& command);
 
+    // Every change of the text goes through these two, which tell the watcher first.
+    void InsertText(qsizetype at, const QString& text);
+    void RemoveText(qsizetype at, qsizetype length);
+
     // After an edit that left the text from `end` on as it was, and changed it from `at`.
     void Touch(qsizetype at, qsizetype end) {
         change_.from = std::min(change_.from, at);
@@ -107,6 +133,7 @@ private:
     std::vector<Command> history_;
     std::size_t undoState_ = 0;
     bool separator_ = false;
+    Watcher watcher_;
 };
 
 }  // namespace tallyline
