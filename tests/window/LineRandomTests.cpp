@@ -598,6 +598,9 @@ Record Play(bool ours, const Case& c) {
         before.rightToLeft = rightToLeft;
         record.stated.push_back(StatedBy(step, record.seen.back().second));
         Apply(field, step);
+        // What the window system does between a user's actions: the field repaints, and so
+        // scrolls to its cursor, before the next.
+        QCoreApplication::processEvents();
         if (step.kind == Kind::ImPreedit) composing = !step.text.isEmpty();
         if (step.kind == Kind::Key && step.key.key() == Qt::Key_Direction_R) rightToLeft = true;
         if (step.kind == Kind::Key && step.key.key() == Qt::Key_Direction_L) rightToLeft = false;
@@ -1113,6 +1116,10 @@ private slots:
             << Steps{{TypeStep(QStringLiteral("\u2069")),
                       Step(Kind::AccSelect, {}, 420405108, 436840610), KeyStep(Qt::Key_Backspace),
                       KeyStep(K::MoveToNextChar)}};
+        QTest::newRow("the field repaints after an assistive tool's replacement")
+            << SumText(19996, false)
+            << Steps{{Step(Kind::AccReplace, QStringLiteral("7"), 200093070, 997796020),
+                      TypeStep(" "), Step(Kind::Drop, QStringLiteral("1+2+3+4+5+6"), 514)}};
         QTest::newRow("a long text in a right-to-left isolate")
             << SumText(25000, false)
             << Steps{{KeyStep(K::MoveToStartOfLine), TypeStep(QStringLiteral("\u2067")),

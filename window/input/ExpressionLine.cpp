@@ -140,7 +140,8 @@ void ExpressionLine::ShowWindow() {
                                           : window.size() == size ? Qt::LayoutDirectionAuto
                                           : rightToLeft_          ? Qt::RightToLeft
                                                                   : Qt::LeftToRight;
-    bool relaid = changedFrom_ != kNoChange;
+    const bool changed = changedFrom_ != kNoChange;
+    bool relaid = changed;
     if (direction != shownDirection_) {
         shownDirection_ = direction;
         line_layout::SetDirection(*this, direction);
@@ -150,6 +151,8 @@ void ExpressionLine::ShowWindow() {
         window_ = window;
         setText(window_);
         relaid = true;
+    } else if (changed) {
+        update();  // the whole text changed outside the window: a plain line edit repaints
     }
     const qsizetype length = window_.size();
     const qsizetype local = cursor - windowStart_;
@@ -381,12 +384,13 @@ void ExpressionLine::FindDirection() {
     const qsizetype changedFrom = std::min(change.from, size);
     // A directional isolate hides the strong characters inside it; while the text holds one,
     // the whole text is searched, as QString does, and the search tells whether it still does.
-    if (!embeddings_ && changedFrom < tailStart) {
-        embeddings_ =
-            std::any_of(text.begin() + changedFrom, text.begin() + tailStart, IsEmbedding);
-    }
-    if (!isolates_ && changedFrom < tailStart) {
-        isolates_ = std::any_of(text.begin() + changedFrom, text.begin() + tailStart, IsIsolate);
+    // One pass over what changed for both kinds of directional marks, which all lie between
+    // U+202A and U+2069: a compare a character in a text without them.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype at = changedFrom; at < tailStart && !(isolates_ && embeddings_); ++at) {
+        if (units[at] - 0x202Au > 0x2069u - 0x202Au) continue;
+        isolates_ = isolates_ || IsIsolate(QChar(units[at]));
+        embeddings_ = embeddings_ || IsEmbedding(QChar(units[at]));
     }
     if (isolates_) {
         // Without isolates it is the first strong character, what the next change builds on.
