@@ -1120,6 +1120,12 @@ private slots:
             << SumText(19996, false)
             << Steps{{Step(Kind::AccReplace, QStringLiteral("7"), 200093070, 997796020),
                       TypeStep(" "), Step(Kind::Drop, QStringLiteral("1+2+3+4+5+6"), 514)}};
+        QTest::newRow("the end of a long text shown after a commit over much of it")
+            << SumText(100000, false)
+            << Steps{{Step(Kind::AccSelect, {}, 754824017, 549279286),
+                      Step(Kind::ImCommit, QStringLiteral("ab")),
+                      Step(Kind::ImCommit, QStringLiteral("1+2+3+4+5+6")),
+                      Step(Kind::MiddleClick, {}, 7)}};
         QTest::newRow("a long text in a right-to-left isolate")
             << SumText(25000, false)
             << Steps{{KeyStep(K::MoveToStartOfLine), TypeStep(QStringLiteral("\u2067")),
