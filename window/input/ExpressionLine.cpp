@@ -67,7 +67,9 @@ ExpressionLine::ExpressionLine(QWidget* parent) : QLineEdit(parent) {
     model_.setWatcher(
         [this](const QString& text, qsizetype at, qsizetype removed, qsizetype inserted) {
             if (primary_) primary_->textChanging(text, at, removed, inserted);
-            for (TextChange* change : changes_) change->add(text, at, removed, inserted);
+            for (TextChange* change = changes_; change; change = change->outer) {
+                change->add(text, at, removed, inserted);
+            }
         });
 }
 
@@ -84,11 +86,14 @@ void ExpressionLine::Edit(Change&& change) {
     // Not a copy of the text before: the edit's detach from it copied 20 MB at 10 MB a key.
     TextChange changed;
     const bool listening = QAccessible::isActive();
-    if (listening) changes_.push_back(&changed);
+    if (listening) {
+        changed.outer = changes_;  // no heap: the edits under way are linked on the stack
+        changes_ = &changed;
+    }
     const qsizetype cursor = model_.cursor();
     std::forward<Change>(change)();
     if (listening) {
-        std::erase(changes_, &changed);
+        changes_ = changed.outer;
     } else {
         changed = {true, 0, model_.text().size(), QString()};  // heard as if from no text
     }

@@ -152,8 +152,9 @@ private:
     qint64 widthUnits_ = 0;      // ... is this wide (1/64 pixels)
     bool widthAdditive_ = true;  // as the sum of its characters' widths
     QPoint tripleClickAt_;
-    QPointer<SelectionText> primary_;   // the X selection made by key, while it is this line's
-    std::vector<TextChange*> changes_;  // of the edits under way while an assistive tool listens
+    QPointer<SelectionText> primary_;  // the X selection made by key, while it is this line's
+    TextChange* changes_ = nullptr;    // the innermost edit under way while an assistive tool
+                                       // listens, linked to those around it
 };
 
 }  // namespace tallyline

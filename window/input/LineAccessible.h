@@ -29,6 +29,7 @@ struct TextChange {
     qsizetype from = 0;
     qsizetype to = 0;
     QString was;
+    TextChange* outer = nullptr;  // an edit under way around this one, which hears the same
     // Before `removed` characters of `text` from `at` give way to `inserted` ones.
     void add(const QString& text, qsizetype at, qsizetype removed, qsizetype inserted);
 };
