@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plugin/Diagnosis.h"
 #include "values/Text.h"
@@ -204,6 +205,74 @@ TEST(FailureReport, IsEmptiedBySuccess) {
     EXPECT_FALSE(isError);
     EXPECT_FALSE(report.has_value());
     EXPECT_EQ(value.number(), 2.0);
+}
+
+// The report's entry point misused: flags and a report left from before, empty and hostile
+// texts, the two entry points alternated on one plug-in, and a report read after its plug-in
+// is gone. Each call returns, with the flag the two-argument call gives and a report exactly
+// when it fails, inside the text.
+struct Misuse {
+    const char* name;
+    std::string text;
+};
+
+TEST(FailureReport, MisuseTable) {
+    const std::vector<Misuse> table = {
+        {"empty", ""},
+        {"blanks only", "   "},
+        {"a zero byte", std::string("1+\0", 3)},
+        {"invalid UTF-8", "1+\xff\xfe"},
+        {"a cut UTF-8 sequence", "1+\xe2\x82"},
+        {"100,000 opening brackets", std::string(100000, '(')},
+        {"100,000 closing brackets", std::string(100000, ')')},
+        {"1,001 nested levels", std::string(1001, '(') + "1" + std::string(1001, ')')},
+        {"257 terms in one level",
+         [] {
+             std::string t = "1";
+             for (int k = 0; k < 256; ++k) t += "+1";
+             return t;
+         }()},
+        {"only operators", "*/^+-"},
+        {"a function name alone", "sqr"},
+    };
+    for (const bool errorBefore : {false, true}) {
+        for (const Misuse& row : table) {
+            SCOPED_TRACE(row.name);
+            MathPlugin plugin;
+            bool plainError = false;
+            const Value plain = plugin.MathExpression(row.text, plainError);
+            bool isError = errorBefore;
+            // A report left from an earlier failure of another text.
+            std::optional<FailureReport> report = FailureReport{Failure::TooLarge, 7, 9, "EXP"};
+            const Value value = plugin.MathExpression(row.text, isError, report);
+            EXPECT_EQ(isError, plainError);
+            EXPECT_EQ(report.has_value(), isError);
+            if (!isError) {
+                EXPECT_EQ(value.number(), plain.number());
+            }
+            if (report) {
+                EXPECT_GE(report->start, 0);
+                EXPECT_GE(report->length, 0);
+                EXPECT_LE(report->start + report->length,
+                          static_cast<std::int32_t>(row.text.size()));
+            }
+            // The two-argument call after the report's gives what it gave before.
+            bool again = false;
+            plugin.MathExpression(row.text, again);
+            EXPECT_EQ(again, plainError);
+        }
+    }
+}
+
+TEST(FailureReport, OutlivesItsPlugin) {
+    std::optional<FailureReport> report;
+    {
+        MathPlugin plugin;
+        bool isError = false;
+        plugin.MathExpression("sqr(-1)", isError, report);
+    }
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->function, "SQR");  // a view of storage that outlives every plug-in
 }
 
 }  // namespace
