@@ -343,14 +343,6 @@ qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to) {
     return std::min(from, to);
 }
 
-bool IsIsolate(QChar c) {
-    return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;  // LRI, RLI, FSI, PDI
-}
-
-bool IsEmbedding(QChar c) {
-    return c.unicode() >= 0x202A && c.unicode() <= 0x202E;  // LRE, RLE, PDF, LRO, RLO
-}
-
 // As QString::isRightToLeft reads a text: the first strongly directed character outside every
 // directional isolate, or the text's length; `isolates` tells whether the text holds any.
 qsizetype FindStrongOutsideIsolates(const QString& text, bool& isolates) {
@@ -394,8 +386,8 @@ void ExpressionLine::FindDirection() {
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype at = changedFrom; at < tailStart && !(isolates_ && embeddings_); ++at) {
         if (units[at] - 0x202Au > 0x2069u - 0x202Au) continue;
-        isolates_ = isolates_ || IsIsolate(QChar(units[at]));
-        embeddings_ = embeddings_ || IsEmbedding(QChar(units[at]));
+        isolates_ = isolates_ || line_layout::IsIsolate(units[at]);
+        embeddings_ = embeddings_ || line_layout::IsEmbedding(units[at]);
     }
     if (isolates_) {
         // Without isolates it is the first strong character, what the next change builds on.

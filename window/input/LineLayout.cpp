@@ -164,11 +164,10 @@ qint64 WidthUnits(const QFont& font, QStringView text, bool& additive) {
 }
 
 bool HasEmbedding(QStringView text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2068)) return true;
-    }
-    return false;
+    constexpr char16_t kIsolateEnd = 0x2069;  // ends one; opens none
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return IsEmbedding(c.unicode()) || (IsIsolate(c.unicode()) && c != kIsolateEnd);
+    });
 }
 
 qreal WholeX(const QFont& font, const QString& text, Qt::LayoutDirection direction,

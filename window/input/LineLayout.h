@@ -43,6 +43,14 @@ QString Displayed(QStringView text);
 // text in which no character changes the width of another (no tab, nothing written right to
 // left or joined); `additive` is set false where that does not hold.
 qint64 WidthUnits(const QFont& font, QStringView text, bool& additive);
+// The directional marks: an isolate or its end (LRI, RLI, FSI, PDI), and an embedding, an
+// override or their end (LRE, RLE, PDF, LRO, RLO).
+constexpr bool IsIsolate(char16_t c) {
+    return c >= 0x2066 && c <= 0x2069;
+}
+constexpr bool IsEmbedding(char16_t c) {
+    return c >= 0x202A && c <= 0x202E;
+}
 // Whether `text` holds a directional embedding, override or isolate, whose reach may run past
 // its end.
 bool HasEmbedding(QStringView text);
