@@ -66,6 +66,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TALLYLINE_HOMEPAGE_URL}")
 # each); the calculator is not.
 set(tallyline_multiarch_same "tallyline\nMulti-Arch: same")
 
+# On 32-bit x86 the core is built for SSE2 arithmetic (cmake/ExactDoubles.cmake), which the
+# architecture's baseline does not promise: every package of such a build says so.
+set(tallyline_processor_note "")
+if(TALLYLINE_X86_32)
+  set(tallyline_processor_note "\n.\nOn 32-bit x86 it needs a processor with SSE2 (Pentium 4, Athlon 64 or\nlater): its arithmetic gives every result the same digits as on x86-64.")
+endif()
+
 set(CPACK_DEBIAN_APP_PACKAGE_NAME tallyline)
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION math)
 # The first line is the synopsis; CPack indents the lines after it.
@@ -73,7 +80,7 @@ set(CPACK_COMPONENT_APP_DESCRIPTION "small, exact desktop calculator
 Tallyline is a one-window calculator: type an expression on the input line,
 press Enter, and read its value, or Error!, on the line below. Every result
 is exactly what IEEE double precision gives, written with the shortest digits
-that read back to the same number.")
+that read back to the same number.${tallyline_processor_note}")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtallyline-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -83,7 +90,7 @@ The core of the Tallyline calculator, for C++20 programs: a dynamically typed
 Value; SymbolEngine, a generic scanner that cuts a text into tokens with
 symbol lists of its owner's and resolves brackets level by level; and
 MathPlugin, which evaluates arithmetic expressions. It comes with a CMake
-package (Tallyline::core) and a pkg-config file (tallyline).")
+package (Tallyline::core) and a pkg-config file (tallyline).${tallyline_processor_note}")
 
 if(BUILD_SHARED_LIBS)
   set(tallyline_exact_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
@@ -120,7 +127,7 @@ if(BUILD_SHARED_LIBS)
 The core of the Tallyline calculator as a shared C++20 library: a
 dynamically typed Value, the generic symbol scanner SymbolEngine and
 MathPlugin, which evaluates arithmetic expressions. This package holds the
-library that programs built on it need at run time.")
+library that programs built on it need at run time.${tallyline_processor_note}")
   # dpkg-shlibdeps finds the library for the calculator in the build folder; the dependency
   # on its package is written here, since it is built in the same run.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})

@@ -33,6 +33,12 @@ if [[ $part != run ]]; then
     xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick weston
     # the input line read and written through the accessibility bus
     dbus at-spi2-core python3-pyatspi
+    # the core on four more platforms (scripts/platforms.sh): 32-bit x86 through the host's
+    # g++ (its 32-bit libraries, without gcc-multilib, which the cross compilers remove), arm64
+    # and s390x cross compilers and libraries run by qemu-user, 64-bit Windows through
+    # mingw-w64 run by wine
+    lib32stdc++-12-dev libc6-dev-i386 g++-aarch64-linux-gnu libstdc++-12-dev-s390x-cross
+    libc6-dev-s390x-cross binutils-s390x-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64
     # a German locale, to check that the decimal point never follows the locale
     locales
     # Debian packages, desktop metadata, icons and the manual page, and their checks: two

@@ -4,9 +4,11 @@
 # test of both builds (the window's offscreen suites in a sanitizer build of their own). The
 # window tests start and stop their own X server. Then checks the installed library and the
 # Debian packages (scripts/package-test.sh) and fuzzes for a while. Before the builds: the format
-# and clang-tidy checks; after them: the core and its tests with clang and libc++, the tests of
-# separate instances on several threads under ThreadSanitizer, and the core taken by another
-# project as a subproject (scripts/library-test.sh). Warnings are errors in every build.
+# and clang-tidy checks; after them: the core and its tests with clang and libc++, the core and
+# its tests on four more platforms with their results compared digit for digit
+# (scripts/platforms.sh), the tests of separate instances on several threads under
+# ThreadSanitizer, and the core taken by another project as a subproject
+# (scripts/library-test.sh). Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -52,6 +54,9 @@ cmake --install "$gtest/build" >/dev/null
 cmake --preset libcxx -DCMAKE_PREFIX_PATH="$gtest/prefix" >/dev/null
 cmake --build build-libcxx -j "$jobs"
 ctest --test-dir build-libcxx --output-on-failure -j "$jobs"
+
+echo "== the core and its tests on 32-bit x86, arm64, s390x and Windows, and their digits against x86-64's"
+bash scripts/platforms.sh
 
 echo "== separate instances on several threads, with ThreadSanitizer"
 cmake --preset tsan >/dev/null
