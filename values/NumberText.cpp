@@ -9,7 +9,7 @@
 #include <system_error>
 
 // std::from_chars reads a double in libstdc++ (GCC 11 on) and MSVC, which announce it with
-// __cpp_lib_to_chars, and in libc++ from LLVM 20, which does not; elsewhere strtod stands in.
+// __cpp_lib_to_chars, and in libc++ from LLVM 20, which does not; elsewhere ReadDecimal stands in.
 #if defined(__cpp_lib_to_chars) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 200000)
 #define TALLYLINE_FROM_CHARS_DOUBLE 1
 #else
@@ -101,7 +101,7 @@ std::optional<double> ReadMagnitude(std::string_view body, const Shape& shape) {
     }
 #else
     (void)shape;
-    const double magnitude = ReadDecimalWithStrtod(body);
+    const double magnitude = ReadDecimal(body);
 #endif
     if (!std::isfinite(magnitude)) return std::nullopt;
     return magnitude;
