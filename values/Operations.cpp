@@ -2,11 +2,22 @@
 
 #include <tallyline/values/ValueFault.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "values/AngleReduction.h"
 #include "values/NumberText.h"
 #include "values/Text.h"
+
+// Every double operation of the core is one IEEE double operation, rounded once, as on x86-64:
+// where a compiler evaluates doubles in a wider type (the x87's registers on 32-bit x86), sums
+// and products come out with other last digits, and an overflow can pass unseen. The build
+// gives 32-bit x86 SSE2 arithmetic (cmake/ExactDoubles.cmake); any other build that evaluates
+// wider stops here.
+static_assert(
+    FLT_EVAL_METHOD == 0,
+    "doubles must be evaluated as doubles: on 32-bit x86, build with -msse2 -mfpmath=sse");
 
 namespace tallyline {
 
@@ -25,6 +36,20 @@ Value CheckedInt32(std::int64_t x) {
     }
     return Value(static_cast<std::int32_t>(x));
 }
+
+// On Windows, mingw-w64's sine and cosine reduce their argument with the x87's approximation of
+// pi, which loses the remainder near every multiple of pi/2 beyond pi/4 and all of it for large
+// arguments, and the tangent is the system library's. There the core reduces all three itself
+// (values/AngleReduction.h); elsewhere they stay the C library's, bit for bit.
+#if defined(_WIN32)
+constexpr auto kSine = [](double x) { return ReducedSin(x); };
+constexpr auto kCosine = [](double x) { return ReducedCos(x); };
+constexpr auto kTangent = [](double x) { return ReducedTan(x); };
+#else
+constexpr auto kSine = [](double x) { return std::sin(x); };
+constexpr auto kCosine = [](double x) { return std::cos(x); };
+constexpr auto kTangent = [](double x) { return std::tan(x); };
+#endif
 
 }  // namespace
 
@@ -165,16 +190,16 @@ double Sqr(double x) {
     return Finite(std::sqrt(x));
 }
 double Tan(double x) {
-    return Finite(std::tan(Finite(x)));
+    return Finite(kTangent(Finite(x)));
 }
 double Atn(double x) {
     return Finite(std::atan(Finite(x)));
 }
 double Sin(double x) {
-    return Finite(std::sin(Finite(x)));
+    return Finite(kSine(Finite(x)));
 }
 double Cos(double x) {
-    return Finite(std::cos(Finite(x)));
+    return Finite(kCosine(Finite(x)));
 }
 double Exp(double x) {
     return Finite(std::exp(Finite(x)));

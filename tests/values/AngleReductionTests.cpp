@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "values/AngleReduction.h"
+#include "values/Operations.h"
+
+namespace tallyline {
+namespace {
+
+// How many doubles lie between a and b (0 for equal ones, +0 and -0 included).
+std::int64_t UlpsApart(double a, double b) {
+    const auto order = [](double v) {
+        const auto bits = std::bit_cast<std::int64_t>(v);
+        return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
+    };
+    const std::int64_t apart = order(a) - order(b);
+    return apart < 0 ? -apart : apart;
+}
+
+// The value through a volatile, so that the compiler cannot work out std::sin and the like of
+// a constant itself, with its own exact arithmetic instead of the library's.
+double Opaque(double x) {
+    volatile double kept = x;
+    return kept;
+}
+
+struct AngleCase {
+    const char* name;
+    double x;
+    int quadrant;  // x = (4n + quadrant) * pi/2 + hi + lo
+    double hi;
+    double lo;
+    double sin;
+    double cos;
+    double tan;
+};
+
+// Arguments that a reduction gets wrong unless it is exact, with the reduced angle and the
+// results worked out in exact arithmetic and rounded to the nearest double. glibc's own
+// functions give these results, except on the two rows closest to a multiple of pi/2, whose
+// last digits its reduction misses.
+constexpr AngleCase kAngleCases[] = {
+    {"Big", 1e308, 2, -0x1.e1ddb71a19305p-2, -0x1.9652d603e4dd6p-57, 0x1.d0472b6b4d936p-2,
+     -0x1.c859a523ff229p-1, -0x1.047282056e683p-1},
+    {"Largest", 0x1.fffffffffffffp+1023, 2, -0x1.453020ff06b39p-8, -0x1.afad1027849e8p-62,
+     0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1, -0x1.4530cfe729484p-8},
+    {"TwoTo1023", 0x1p+1023, 2, -0x1.3242cd2724ccep-1, 0x1.02166f75542a7p-59, 0x1.205248cbdb76p-1,
+     -0x1.a719f26c232bfp-1, -0x1.5ce6b4c0d02a3p-1},
+    {"TenTo22", 1e22, 3, 0x1.19eab99633cd8p-1, -0x1.269e0fc062c98p-57, -0x1.b453ab76bf397p-1,
+     0x1.0be2cef01c8f4p-1, -0x1.a0f79c1b6b257p+0},
+    // 6381956970095103 * 2^797: of all doubles the one closest to a multiple of pi/2.
+    {"ClosestToQuarterTurn", 0x1.6ac5b262ca1ffp+849, 1, 0x1.14ae72e6ba22fp-61,
+     -0x1.73eef1477d90ep-118, 0x1p+0, -0x1.14ae72e6ba22fp-61, -0x1.d9ba9a7975636p+60},
+    {"NegativeClosest", -0x1.6ac5b262ca1ffp+849, 3, -0x1.14ae72e6ba22fp-61, 0x1.73eef1477d90ep-118,
+     -0x1p+0, -0x1.14ae72e6ba22fp-61, 0x1.d9ba9a7975636p+60},
+    // 51.83^16/8 as the correctly rounded power gives it, and three doubles above.
+    {"PowerQuotient", 0x1.186ba36edfc0ap+88, 3, -0x1.8fca5f1ecc2a9p-1, -0x1.bba1fcfeeb2e3p-55,
+     -0x1.6baf5119b3539p-1, -0x1.68628eeeb77b2p-1, 0x1.0258134d31cbcp+0},
+    {"PowerQuotientAbove", 0x1.186ba36edfc0dp+88, 1, 0x1.1defc6f36dc1dp-2, 0x1.603f220d038d5p-57,
+     0x1.ec2b21d2b469bp-1, -0x1.1a3c389e18be7p-2, -0x1.be6b3a104af3dp+1},
+    // Around 2^63, where the x87's own reduction stops.
+    {"BelowTwoTo63", 0x1.fffffffffffffp+62, 1, 0x1.2de28699ecf7dp-3, 0x1.d61b698d163b6p-61,
+     0x1.fa7299b17573dp-1, -0x1.2ccaf641d4262p-3, -0x1.af0792001f856p+2},
+    {"TwoTo63", 0x1p+63, 1, -0x1.82ac8377ff216p-7, 0x1.17955574142a1p-62, 0x1.fff6dfd42dc54p-1,
+     0x1.82aa375b3c33ep-7, 0x1.52f50e757941dp+6},
+    {"AboveTwoTo63", 0x1.0000000000001p+63, 1, -0x1.5222b2ed2ce2fp-2, -0x1.411ada5d81c6fp-58,
+     0x1.e456b818e7397p-1, 0x1.4c0622a6e35dep-2, 0x1.7570667d032edp+1},
+    {"NegativeTwoTo63", -0x1p+63, 3, 0x1.82ac8377ff216p-7, -0x1.17955574142a1p-62,
+     -0x1.fff6dfd42dc54p-1, 0x1.82aa375b3c33ep-7, -0x1.52f50e757941dp+6},
+    {"NegativeBig", -1e308, 2, 0x1.e1ddb71a19305p-2, 0x1.9652d603e4dd6p-57, -0x1.d0472b6b4d936p-2,
+     -0x1.c859a523ff229p-1, 0x1.047282056e683p-1},
+    {"TwoTo53", 0x1p+53, 3, -0x1.1d1afdb068d79p-1, 0x1.5f73ca773bc62p-55, -0x1.b2a66c8f35586p-1,
+     -0x1.0e9918bb35aacp-1, 0x1.9b33af5ae241fp+0},
+    // The doubles nearest small multiples of pi/2, and the first above pi/4.
+    {"Pi", 0x1.921fb54442d18p+1, 2, -0x1.1a62633145c07p-53, 0x1.f1976b7ed8fbcp-109,
+     0x1.1a62633145c07p-53, -0x1p+0, -0x1.1a62633145c07p-53},
+    {"HalfPi", 0x1.921fb54442d18p+0, 1, -0x1.1a62633145c07p-54, 0x1.f1976b7ed8fbcp-110, 0x1p+0,
+     0x1.1a62633145c07p-54, 0x1.d02967c31cdb5p+53},
+    {"NegativeThreeHalvesPi", -0x1.2d97c7f3321d2p+2, 1, 0x1.a79394c9e8a0ap-53,
+     0x1.456737b06ea1ap-107, 0x1p+0, -0x1.a79394c9e8a0ap-53, -0x1.3570efd768923p+52},
+    {"JustAboveQuarterPi", 0x1.921fb54442d19p-1, 1, -0x1.921fb54442d18p-1, 0x1.cb3b399d747f2p-55,
+     0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp-1, 0x1.0000000000001p+0},
+};
+
+void PrintTo(const AngleCase& c, std::ostream* out) {
+    *out << c.name << " " << std::hexfloat << c.x;
+}
+
+class HardAngle : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(HardAngle, ReducesExactly) {
+    const AngleCase& c = GetParam();
+    const ReducedAngle a = ReduceAngle(Opaque(c.x));
+    EXPECT_EQ(a.quadrant, c.quadrant);
+    EXPECT_EQ(a.hi, c.hi);
+    // The reduced angle to 100 bits.
+    EXPECT_LE(std::fabs(a.lo - c.lo), std::ldexp(std::fabs(c.hi), -100));
+}
+
+TEST_P(HardAngle, GivesTheResultsWithinAnUlp) {
+    const AngleCase& c = GetParam();
+    const double x = Opaque(c.x);
+    EXPECT_LE(UlpsApart(ReducedSin(x), c.sin), 1) << ReducedSin(x);
+    EXPECT_LE(UlpsApart(ReducedCos(x), c.cos), 1) << ReducedCos(x);
+    EXPECT_LE(UlpsApart(ReducedTan(x), c.tan), 1) << ReducedTan(x);
+}
+
+// Where the C library reduces exactly, the core's Sin, Cos and Tan are the library's, bit for
+// bit; elsewhere they are the reduction's, so within an ulp of the table.
+TEST_P(HardAngle, PublicFunctionsAreRight) {
+    const AngleCase& c = GetParam();
+    const double x = Opaque(c.x);
+#if defined(_WIN32)
+    EXPECT_LE(UlpsApart(Sin(x), c.sin), 1) << Sin(x);
+    EXPECT_LE(UlpsApart(Cos(x), c.cos), 1) << Cos(x);
+    EXPECT_LE(UlpsApart(Tan(x), c.tan), 1) << Tan(x);
+#else
+    EXPECT_EQ(UlpsApart(Sin(x), std::sin(x)), 0);
+    EXPECT_EQ(UlpsApart(Cos(x), std::cos(x)), 0);
+    EXPECT_EQ(UlpsApart(Tan(x), std::tan(x)), 0);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(AngleReduction, HardAngle, ::testing::ValuesIn(kAngleCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Within pi/4 of 0 nothing is reduced and the library's value comes back untouched, a zero's
+// sign included.
+TEST(AngleReduction, LeavesAQuarterTurnAroundZeroToTheLibrary) {
+    for (const double value : {0.0, -0.0, 0x1p-1074, -1e-300, 0.5, -0.75, 0x1.921fb54442d18p-1}) {
+        const double x = Opaque(value);
+        const ReducedAngle a = ReduceAngle(x);
+        EXPECT_EQ(a.quadrant, 0) << x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.hi), std::bit_cast<std::uint64_t>(x)) << x;
+        EXPECT_EQ(a.lo, 0.0) << x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ReducedSin(x)),
+                  std::bit_cast<std::uint64_t>(std::sin(x)))
+            << x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ReducedCos(x)),
+                  std::bit_cast<std::uint64_t>(std::cos(x)))
+            << x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ReducedTan(x)),
+                  std::bit_cast<std::uint64_t>(std::tan(x)))
+            << x;
+    }
+}
+
+#if defined(__GLIBC__)
+// Random doubles of every exponent against glibc, whose reduction is exact but for the last
+// digits of the few arguments closest to a multiple of pi/2, which random ones never come
+// near: the reduced angle lies within pi/4 of 0, its quadrant gives glibc's signs, and the
+// results are within an ulp of glibc's. A fresh seed each run, printed; ANGLE_REDUCTION_SEED
+// replays one.
+TEST(AngleReduction, AgreesWithGlibcOnRandomArguments) {
+    std::uint64_t seed = 0;
+    if (const char* replay = std::getenv("ANGLE_REDUCTION_SEED")) {
+        seed = std::strtoull(replay, nullptr, 10);
+    } else {
+        std::random_device device;
+        seed = (std::uint64_t{device()} << 32) | device();
+    }
+    std::cout << "ANGLE_REDUCTION_SEED=" << seed << '\n';
+    std::mt19937_64 random(seed);
+    constexpr double kQuarterPiAbove = 0x1.921fb54442d19p-1;
+    int failures = 0;
+    for (int i = 0; i < 50000 && failures < 10; ++i) {
+        const double x = std::bit_cast<double>(random());
+        if (!std::isfinite(x)) continue;
+        const ReducedAngle a = ReduceAngle(x);
+        const double sine = std::sin(x);
+        const double cosine = std::cos(x);
+        const double tangent = std::tan(x);
+        // sin and cos of x from those of the reduced angle r, whose cosine is positive.
+        const bool rNegative = std::signbit(a.hi);
+        const bool sineNegative[] = {rNegative, false, !rNegative, true};
+        const bool cosineNegative[] = {false, !rNegative, true, rNegative};
+        const bool right =
+            a.quadrant >= 0 && a.quadrant <= 3 && std::fabs(a.hi) <= kQuarterPiAbove &&
+            std::fabs(a.lo) <= std::ldexp(std::fabs(a.hi), -52) &&
+            std::signbit(sine) == sineNegative[a.quadrant] &&
+            std::signbit(cosine) == cosineNegative[a.quadrant] &&
+            UlpsApart(ReducedSin(x), sine) <= 1 && UlpsApart(ReducedCos(x), cosine) <= 1 &&
+            UlpsApart(ReducedTan(x), tangent) <= 1;
+        if (!right) {
+            ++failures;
+            ADD_FAILURE() << "ANGLE_REDUCTION_SEED=" << seed << " x=" << std::hexfloat << x
+                          << " quadrant " << a.quadrant << " hi " << a.hi << " lo " << a.lo
+                          << ": sin " << ReducedSin(x) << " (glibc " << sine << ") cos "
+                          << ReducedCos(x) << " (glibc " << cosine << ") tan " << ReducedTan(x)
+                          << " (glibc " << tangent << ")";
+        }
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace tallyline
