@@ -11,6 +11,7 @@
 #include "plugin/FinalizeLevel.h"
 #include "plugin/OneValueFunction.h"
 #include "plugin/SymbolTable.h"
+#include "values/MathLibrary.h"
 #include "values/NumberText.h"
 #include "values/Operations.h"
 #include "values/Text.h"
@@ -343,7 +344,8 @@ private:
             }
             const Item& e = items_[r + 1];
             const ByteRange range = Join(x.range, e.range);
-            const double y = x.x < 0.0 ? -std::pow(std::fabs(x.x), e.x) : std::pow(x.x, e.x);
+            const double y =
+                x.x < 0.0 ? -mathlib::Pow(std::fabs(x.x), e.x) : mathlib::Pow(x.x, e.x);
             if (!std::isfinite(y)) {
                 throw Fault{x.x == 0.0 && e.x < 0.0 ? Failure::DivisionByZero : Failure::TooLarge,
                             range};

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "plugin/SymbolTable.h"
+#include "values/MathLibrary.h"
 #include "values/NumberText.h"
 #include "values/Operations.h"
 
@@ -159,8 +160,8 @@ void ApplyInfix(Program& p, IsOperator isOperator, Apply apply) {
 
 double ApplyPower(std::int8_t, double base, double exponent) {
     // A negative base keeps its sign outside the power: -(|b| ^ e).
-    if (base < 0.0) return -Finite(std::pow(std::fabs(base), exponent));
-    return Finite(std::pow(base, exponent));
+    if (base < 0.0) return -Finite(mathlib::Pow(std::fabs(base), exponent));
+    return Finite(mathlib::Pow(base, exponent));
 }
 
 double ApplyProduct(std::int8_t op, double left, double right) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "plugin/SymbolTable.h"
+#include "values/MathLibrary.h"
 
 namespace tallyline::math {
 
@@ -16,17 +17,17 @@ inline double Unchecked(std::int32_t function, double x) {
         case kSqr:
             return std::sqrt(x);
         case kTan:
-            return std::tan(x);
+            return mathlib::Tan(x);
         case kAtn:
-            return std::atan(x);
+            return mathlib::Atan(x);
         case kSin:
-            return std::sin(x);
+            return mathlib::Sin(x);
         case kCos:
-            return std::cos(x);
+            return mathlib::Cos(x);
         case kExp:
-            return std::exp(x);
+            return mathlib::Exp(x);
         case kLog:
-            return std::log(x);
+            return mathlib::Log(x);
         case kAbs:
             return std::fabs(x);
         case kSgn:

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "values/AngleReduction.h"
+#include "values/MathLibrary.h"
 #include "values/NumberText.h"
 #include "values/Text.h"
 
@@ -36,20 +36,6 @@ Value CheckedInt32(std::int64_t x) {
     }
     return Value(static_cast<std::int32_t>(x));
 }
-
-// On Windows, mingw-w64's sine and cosine reduce their argument with the x87's approximation of
-// pi, which loses the remainder near every multiple of pi/2 beyond pi/4 and all of it for large
-// arguments, and the tangent is the system library's. There the core reduces all three itself
-// (values/AngleReduction.h); elsewhere they stay the C library's, bit for bit.
-#if defined(_WIN32)
-constexpr auto kSine = [](double x) { return ReducedSin(x); };
-constexpr auto kCosine = [](double x) { return ReducedCos(x); };
-constexpr auto kTangent = [](double x) { return ReducedTan(x); };
-#else
-constexpr auto kSine = [](double x) { return std::sin(x); };
-constexpr auto kCosine = [](double x) { return std::cos(x); };
-constexpr auto kTangent = [](double x) { return std::tan(x); };
-#endif
 
 }  // namespace
 
@@ -125,7 +111,7 @@ Value Divide(const Value& left, const Value& right) {
 }
 
 Value Power(const Value& base, const Value& exponent) {
-    return Value(Finite(std::pow(ToNumber(base), ToNumber(exponent))));
+    return Value(Finite(mathlib::Pow(ToNumber(base), ToNumber(exponent))));
 }
 
 Value Negate(const Value& value) {
@@ -190,23 +176,23 @@ double Sqr(double x) {
     return Finite(std::sqrt(x));
 }
 double Tan(double x) {
-    return Finite(kTangent(Finite(x)));
+    return Finite(mathlib::Tan(Finite(x)));
 }
 double Atn(double x) {
-    return Finite(std::atan(Finite(x)));
+    return Finite(mathlib::Atan(Finite(x)));
 }
 double Sin(double x) {
-    return Finite(kSine(Finite(x)));
+    return Finite(mathlib::Sin(Finite(x)));
 }
 double Cos(double x) {
-    return Finite(kCosine(Finite(x)));
+    return Finite(mathlib::Cos(Finite(x)));
 }
 double Exp(double x) {
-    return Finite(std::exp(Finite(x)));
+    return Finite(mathlib::Exp(Finite(x)));
 }
 double Log(double x) {
     if (!(x > 0.0)) throw ValueFault();
-    return Finite(std::log(x));
+    return Finite(mathlib::Log(x));
 }
 double Sgn(double x) {
     if (std::isnan(x)) throw ValueFault();
