@@ -6,8 +6,9 @@
 # GoogleTest built for it, the core's tests run under its emulator, and the calculator's results
 # on random expressions compared with x86-64's, digit for digit (tests/platforms/
 # ExpressionDigits.cpp): a difference is shrunk and printed with its seed and fails the run,
-# except on Windows, whose math library decides other last digits for ^ and the functions than
-# glibc's: those are printed as the platform's own and counted.
+# except where the platform's math library (32-bit x86's glibc, Windows') decides other last
+# digits for ^ and the functions than x86-64's glibc, by a few units in the last place: those
+# are printed as the platform's own and counted.
 # Usage: platforms.sh [PLATFORM...]   (default: i386 arm64 s390x windows)
 # PLATFORM_EXPRESSIONS: random expressions a platform (default 3000); PLATFORM_SEED: the seed
 # to replay (default: a fresh one, printed). Needs what scripts/install-deps.sh installs.
@@ -22,12 +23,20 @@ platforms=("$@")
 out=$root/build-platforms
 
 # Whose math library decides last digits of its own; every other platform must give x86-64's.
-declare -A platform_math=([windows]=Windows)
+declare -A platform_math=([i386]="32-bit x86" [windows]=Windows)
 
 echo "-- x86-64: the comparison's reference"
 cmake -S . -B "$out/x86-64" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYLINE_WINDOW=OFF \
   -DTALLYLINE_INSTALL=OFF -DTALLYLINE_WERROR=ON >/dev/null
 cmake --build "$out/x86-64" -j "$jobs" --target expression_digits >/dev/null
+
+# The wineserver this script starts for Windows, stopped when it ends, however it ends.
+wine_started=0
+stop_wine() {
+  if ((wine_started)); then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+  wine_started=0
+}
+trap stop_wine EXIT
 
 failed=()
 for platform in "${platforms[@]}"; do
@@ -36,8 +45,7 @@ for platform in "${platforms[@]}"; do
   echo "-- $platform"
   build=$out/$platform
   mkdir -p "$build/tmp"
-  # wine keeps its state in a folder of this build's; a wineserver started here is stopped at
-  # the end.
+  # wine keeps its state in a folder of this build's.
   export WINEPREFIX=$build/wine
   gtest=$build/gtest
   if [[ ! -f $gtest/done ]]; then
@@ -56,7 +64,9 @@ for platform in "${platforms[@]}"; do
     # wine's folder made once, and its server kept running between the programs of this build
     # (GoogleTest's discovery starts each test program at build time).
     mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wineserver -k 2>/dev/null || true  # one left by an earlier run that was stopped
     /usr/lib/wine/wineserver -p
+    wine_started=1
     "${emulator[@]}" wineboot --init >/dev/null 2>&1
   fi
   cmake --build "$build/core" -j "$jobs" \
@@ -77,7 +87,7 @@ for platform in "${platforms[@]}"; do
     -- "${emulator[@]}" "$build/core/tests/expression_digits$suffix" | sed 's/^/   /'; then
     failed+=("$platform: results other than x86-64's")
   fi
-  if [[ $platform == windows ]]; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+  stop_wine
 done
 
 if ((${#failed[@]})); then
