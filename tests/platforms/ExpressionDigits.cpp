@@ -4,11 +4,11 @@
 //   expression_digits evaluate              prints, for each line of standard input, its value
 //                                           as shown and as bits, or Error!
 //   expression_digits compare SEED COUNT [--platform-math NAME] -- COMMAND...
-//       generates COUNT expressions from SEED, evaluates them here and through COMMAND (which
-//       must evaluate as `evaluate` does: the same program built for another platform, under
-//       its emulator), and prints every expression whose results differ, shrunk to a smallest
-//       expression that still differs, with the seed. Exit status 1 when any differs, except
-//       that with --platform-math an expression that calls the platform's math library (^ or
+//       generates COUNT expressions from SEED, evaluates them and a list of known cases here and
+//       through COMMAND (which must evaluate as `evaluate` does: the same program built for another
+//       platform, under its emulator), and prints every expression whose results differ, shrunk to
+//       a smallest expression that still differs, with the seed. Exit status 1 when any differs,
+//       except that with --platform-math an expression that calls the platform's math library (^ or
 //       a function other than SQR, ABS and SGN) may differ in its last digits, at most a few
 //       units in the last place once shrunk: those are printed as NAME's own and counted,
 //       not failed.
@@ -150,6 +150,38 @@ std::string Expression(Random& random, int depth) {
         text += Term(random, depth);
     }
     return text + Gap(random);
+}
+
+// Expressions compared before the random ones in every run: each came out with other digits
+// on some platform, from a wider or fused intermediate, the platform's reading of a long
+// number, or its math library.
+std::vector<std::string> KnownCases() {
+    // The largest double's digits, and then half a unit more: it still reads as that double.
+    const std::string largest =
+        "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589"
+        "558632766878171540458953514382464234321326889464182768467546703537516986049910576551282"
+        "076245490090389328944075868508455133942304583236903222948165808559332123348274797826204"
+        "144723168738177180919299881250404026184124858368";
+    return {"1.25+1-2/3",
+            "0.0000000000157728",
+            "1+1E16-1E16",
+            "1E308*1.7976931348623157",
+            "1E308*10/10",
+            "0.1+0.2",
+            "2*12-(-19*4*sqr(32-12))",
+            "1.25^-2^3-1/1.25^8",
+            "1.0000001^1000000",
+            "773^92",
+            "exp(709.78)",
+            "log(1E308)",
+            "-cos(1E308)",
+            "-sin(51.83^16/8)",
+            "tan(1.7976931348623157E308)",
+            "cos(6381956970095103*2^797)",
+            "0." + std::string(323, '0') + "49406564584124654",
+            largest,
+            largest + ".4999",
+            largest + "1"};
 }
 
 std::vector<std::string> Generate(std::uint64_t seed, long count) {
@@ -334,7 +366,9 @@ constexpr std::uint64_t kPlatformUnits = 4;
 int Compare(std::uint64_t seed, long count, const std::string& platform,
             std::vector<std::string> command) {
     const bool platformMath = !platform.empty();
-    const std::vector<std::string> expressions = Generate(seed, count);
+    std::vector<std::string> expressions = KnownCases();
+    const std::size_t known = expressions.size();
+    for (std::string& e : Generate(seed, count)) expressions.push_back(std::move(e));
     Comparison comparison(std::move(command));
     const std::vector<std::string> here = comparison.Here(expressions);
     const std::optional<std::vector<std::string>> there = comparison.There(expressions);
@@ -375,10 +409,13 @@ int Compare(std::uint64_t seed, long count, const std::string& platform,
                   << "\n  x86-64: " << smallestHere << "\n  there:  " << smallestThere
                   << (apart ? "\n  " + std::to_string(*apart) + " units in the last place apart"
                             : "")
-                  << "\n  (expression " << k << " of seed " << seed << ")\n";
+                  << (k < known ? "\n  (a known case)\n"
+                                : "\n  (expression " + std::to_string(k - known) + " of seed " +
+                                      std::to_string(seed) + ")\n");
     }
-    std::cout << count << " expressions of seed " << seed << ": "
-              << count - failures - platformCases << " alike, " << failures << " different";
+    std::cout << known << " known cases and " << count << " expressions of seed " << seed << ": "
+              << static_cast<long>(expressions.size()) - failures - platformCases << " alike, "
+              << failures << " different";
     if (platformMath)
         std::cout << ", " << platformCases << " decided by " << platform << "'s math library";
     std::cout << "\n";
