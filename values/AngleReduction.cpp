@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+
+#include "values/DoubleDouble.h"
 
 namespace tallyline {
 
@@ -70,24 +71,12 @@ std::uint64_t ProductBits(const Product& product, int low) {
     return bits;
 }
 
-// a * b as the double nearest it and the exact rest, by splitting each factor into halves
-// of 26 bits whose products are exact (no fused multiply-add needed).
-struct TwoDoubles {
-    double hi;
-    double lo;
-};
-TwoDoubles TwoProduct(double a, double b) {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const double ca = kSplitter * a;
-    const double aHi = ca - (ca - a);
-    const double aLo = a - aHi;
-    const double cb = kSplitter * b;
-    const double bHi = cb - (cb - b);
-    const double bLo = b - bHi;
-    const double product = a * b;
-    const double rest = ((aHi * bHi - product) + aHi * bLo + aLo * bHi) + aLo * bLo;
-    return {product, rest};
-}
+using doubledouble::Add;
+using doubledouble::Divide;
+using doubledouble::Multiply;
+using doubledouble::Negate;
+using doubledouble::Pair;
+using doubledouble::TwoProduct;
 
 // The reduction of a positive x above pi/4.
 ReducedAngle ReducePositive(double x) {
@@ -157,49 +146,79 @@ ReducedAngle ReducePositive(double x) {
         std::ldexp(static_cast<double>(((rest[0] & 0x7FF) << 53) | (rest[1] >> 11)), scale + 75);
 
     // The reduced angle: the fraction times pi/2, both as double-doubles.
-    const TwoDoubles scaled = TwoProduct(high, kHalfPiHi);
+    const Pair scaled = TwoProduct(high, kHalfPiHi);
     const double tail = scaled.lo + (high * kHalfPiLo + low * kHalfPiHi);
     const double hi = scaled.hi + tail;
     const double lo = tail - (hi - scaled.hi);
     return negative ? ReducedAngle{quadrant & 3, -hi, -lo} : ReducedAngle{quadrant & 3, hi, lo};
 }
 
-// sin(hi + lo) and cos(hi + lo) for a reduced angle, to first order in lo; a lo of 0 leaves
-// the library's value untouched, a zero's sign included.
+// The Taylor series of sin r / r and cos r in z = r^2 for |r| up to pi/4: c[k] multiplies
+// z^k. The first term left out, the one of z^14, stays below 2^-106 of either result; from
+// kPairTerms on the terms are below 2^-56 of the result, so that plain doubles carry them
+// well enough.
+constexpr std::size_t kSeriesTerms = 14;
+constexpr std::size_t kPairTerms = 9;
+using Series = std::array<Pair, kSeriesTerms>;
+
+// (-1)^k / (2k + offset)! as pairs, worked out by the compiler with the pair operations: each
+// factorial's inverse is the one before divided by its index.
+constexpr Series AlternatingInverseFactorials(std::size_t offset) {
+    Series series{};
+    Pair inverse{1.0, 0.0};  // 1/n!
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < kSeriesTerms; ++k) {
+        while (n < 2 * k + offset) {
+            ++n;
+            inverse = Divide(inverse, static_cast<double>(n));
+        }
+        series[k] = k % 2 == 0 ? inverse : Negate(inverse);
+    }
+    return series;
+}
+constexpr Series kSineSeries = AlternatingInverseFactorials(1);
+constexpr Series kCosineSeries = AlternatingInverseFactorials(0);
+
+// The series at z as a pair: the small terms in doubles, the rest in pairs, by Horner's rule.
+Pair SumSeries(const Series& series, Pair z) {
+    double tail = series[kSeriesTerms - 1].hi;
+    for (std::size_t k = kSeriesTerms - 1; k-- > kPairTerms;) {
+        tail = tail * z.hi + series[k].hi;
+    }
+    Pair sum{tail, 0.0};
+    for (std::size_t k = kPairTerms; k-- > 0;) {
+        sum = Add(Multiply(sum, z), series[k]);
+    }
+    return sum;
+}
+
+// Below this a reduced angle r is an x that needed no reduction, with a lo of 0 (no double
+// comes within 2^-62 of a nonzero multiple of pi/2), and sin r and tan r round to r, cos r to
+// 1; the series would go through products that underflow, and would lose the sign of a zero.
+constexpr double kTinyAngle = 0x1p-200;
+
+// sin(hi + lo) and cos(hi + lo) for a reduced angle of at least kTinyAngle, to about 2^-104
+// relative: the series on the pair, not yet rounded.
+Pair SinPair(double hi, double lo) {
+    const Pair r{hi, lo};
+    return Multiply(r, SumSeries(kSineSeries, Multiply(r, r)));
+}
+Pair CosPair(double hi, double lo) {
+    const Pair r{hi, lo};
+    return SumSeries(kCosineSeries, Multiply(r, r));
+}
+
+// The pair rounded once to the nearest double: hi already is, as Add and Multiply leave it.
+double Rounded(Pair value) {
+    return value.hi + value.lo;
+}
+
+// sin and cos of a reduced angle, rounded once.
 double SinOf(double hi, double lo) {
-    const double sine = std::sin(hi);
-    return lo == 0.0 ? sine : sine + lo * std::cos(hi);
+    return std::fabs(hi) < kTinyAngle ? hi : Rounded(SinPair(hi, lo));
 }
 double CosOf(double hi, double lo) {
-    const double cosine = std::cos(hi);
-    return lo == 0.0 ? cosine : cosine - lo * std::sin(hi);
-}
-
-// The coefficients of cot r = 1/r - r/3 - r^3/45 - ... after 1/r - r/3: c[k] multiplies
-// r^(2k + 3), from 2^(2n) |B(2n)| / (2n)! with the Bernoulli numbers B. Up to pi/4 the
-// terms left out stay below 2^-62 of the cotangent.
-constexpr std::array<double, 14> kCotangentSeries = {
-    0.022222222222222223,   0.0021164021164021165,  0.00021164021164021165, 2.1377799155576935e-05,
-    2.1644042808063972e-06, 2.1925947851873778e-07, 2.2214608789979678e-08, 2.2507846516808994e-09,
-    2.2805151204592183e-10, 2.3106432599002624e-11, 2.3411706819824882e-12, 2.3721017400233653e-13,
-    2.4034415333307705e-14, 2.4351954029183367e-15,
-};
-
-// cot(hi + lo) for a reduced angle: 1/hi as a double-double, corrected by lo to first order,
-// plus the series.
-double CotOf(double hi, double lo) {
-    if (hi == 0.0) return std::numeric_limits<double>::infinity();
-    const double inverse = 1.0 / hi;
-    const TwoDoubles back = TwoProduct(inverse, hi);
-    const double miss = (1.0 - back.hi) - back.lo;  // 1 - inverse * hi
-    const double square = hi * hi;
-    double series = kCotangentSeries.back();
-    for (auto c = kCotangentSeries.rbegin() + 1; c != kCotangentSeries.rend(); ++c) {
-        series = *c + square * series;
-    }
-    const double rest =
-        inverse * (miss - lo * inverse) - (hi / 3.0 + lo / 3.0) - hi * square * series;
-    return inverse + rest;
+    return std::fabs(hi) < kTinyAngle ? 1.0 : Rounded(CosPair(hi, lo));
 }
 
 }  // namespace
@@ -242,9 +261,15 @@ double ReducedCos(double x) {
 
 double ReducedTan(double x) {
     const ReducedAngle a = ReduceAngle(x);
-    if (a.quadrant % 2 != 0) return -CotOf(a.hi, a.lo);
-    const double tangent = std::tan(a.hi);
-    return a.lo == 0.0 ? tangent : tangent + a.lo * (1.0 + tangent * tangent);
+    const bool odd = a.quadrant % 2 != 0;
+    if (std::fabs(a.hi) < kTinyAngle) {
+        // tan r = r, and -cot r = -1/r; an r of 0 only ever comes unreduced.
+        return odd ? -1.0 / a.hi : a.hi;
+    }
+    // sin/cos in the even quadrants, -cos/sin in the odd ones, rounded once.
+    const Pair sine = SinPair(a.hi, a.lo);
+    const Pair cosine = CosPair(a.hi, a.lo);
+    return odd ? -Rounded(Divide(cosine, sine)) : Rounded(Divide(sine, cosine));
 }
 
 }  // namespace tallyline

@@ -17,11 +17,13 @@ struct ReducedAngle {
 // 0 is its own reduced angle (quadrant 0, lo 0).
 ReducedAngle ReduceAngle(double x);
 
-// Sine, cosine and tangent of a finite x through ReduceAngle: the math library's functions on
-// the reduced angle, which is small enough that any library gets it right, corrected to first
-// order by lo; within about an ulp. The cotangent that the odd quadrants of the tangent need
-// is a series of this file's own, since 1/tan(hi) would add a second rounding to the
-// library's. For the platforms whose library does not reduce large arguments exactly.
+// Sine, cosine and tangent of a finite x through ReduceAngle, without the math library: the
+// Taylor series of sine and cosine on the reduced angle hi + lo in double-double arithmetic
+// (values/DoubleDouble.h), to about 2^-104, and the tangent as their quotient (minus the
+// inverse one in the odd quadrants), each rounded once to the nearest double. So correctly
+// rounded but where the exact result lies within about 2^-100 of its own size of halfway
+// between two doubles. For the platforms whose library does not reduce large arguments
+// exactly, or rounds otherwise than x86-64's glibc.
 double ReducedSin(double x);
 double ReducedCos(double x);
 double ReducedTan(double x);

@@ -8,65 +8,19 @@
 #include <limits>
 #include <optional>
 
+#include "values/DoubleDouble.h"
+
 namespace tallyline {
 
 namespace {
 
-// A number as the sum of two doubles, hi the one nearest it and lo the rest: about 106 bits.
-struct Pair {
-    double hi;
-    double lo;
-};
-
-// a + b exactly, for |a| at least |b| (or a zero).
-constexpr Pair FastTwoSum(double a, double b) {
-    const double sum = a + b;
-    return {sum, b - (sum - a)};
-}
-
-// a + b exactly, whatever their sizes.
-constexpr Pair TwoSum(double a, double b) {
-    const double sum = a + b;
-    const double bPart = sum - a;
-    return {sum, (a - (sum - bPart)) + (b - bPart)};
-}
-
-// a as two halves of at most 26 bits each, whose products are exact; |a| well below 2^996.
-constexpr Pair Split(double a) {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const double scaled = kSplitter * a;
-    const double hi = scaled - (scaled - a);
-    return {hi, a - hi};
-}
-
-// a * b exactly, from the halves' products (no fused multiply-add needed).
-constexpr Pair TwoProduct(double a, double b) {
-    const double product = a * b;
-    const Pair x = Split(a);
-    const Pair y = Split(b);
-    const double rest = (((x.hi * y.hi - product) + x.hi * y.lo) + x.lo * y.hi) + x.lo * y.lo;
-    return {product, rest};
-}
-
-constexpr Pair Add(Pair a, Pair b) {
-    const Pair high = TwoSum(a.hi, b.hi);
-    const Pair low = TwoSum(a.lo, b.lo);
-    const Pair first = FastTwoSum(high.hi, high.lo + low.hi);
-    return FastTwoSum(first.hi, first.lo + low.lo);
-}
-
-constexpr Pair Multiply(Pair a, Pair b) {
-    const Pair product = TwoProduct(a.hi, b.hi);
-    return FastTwoSum(product.hi, product.lo + (a.hi * b.lo + a.lo * b.hi));
-}
-
-// a / d for a double d that is not zero.
-constexpr Pair Divide(Pair a, double d) {
-    const double first = a.hi / d;
-    const Pair back = TwoProduct(first, d);
-    const double rest = (((a.hi - back.hi) - back.lo) + a.lo) / d;
-    return FastTwoSum(first, rest);
-}
+using doubledouble::Add;
+using doubledouble::Divide;
+using doubledouble::FastTwoSum;
+using doubledouble::Multiply;
+using doubledouble::Pair;
+using doubledouble::TwoProduct;
+using doubledouble::TwoSum;
 
 // ln 2 in three parts that sum to it within 2^-150: the first with only 42 significant bits,
 // so that its product with any integer up to 2^11 (every binary exponent of a double, and

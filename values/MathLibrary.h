@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "values/AngleReduction.h"
+#include "values/Arctangent.h"
 #include "values/ExpLog.h"
 
 namespace tallyline::mathlib {
@@ -66,8 +67,16 @@ inline double Pow(double base, double exponent) {
 }
 #endif
 
+// mingw-w64's arctangent rounds some results to the farther double; there it is the core's own,
+// correctly rounded but for vanishingly rare cases (values/Arctangent.h).
+#if defined(_WIN32)
+inline double Atan(double x) {
+    return RoundedAtan(x);
+}
+#else
 inline double Atan(double x) {
     return std::atan(x);
 }
+#endif
 
 }  // namespace tallyline::mathlib

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -106,23 +108,24 @@ TEST_P(HardAngle, ReducesExactly) {
     EXPECT_LE(std::fabs(a.lo - c.lo), std::ldexp(std::fabs(c.hi), -100));
 }
 
-TEST_P(HardAngle, GivesTheResultsWithinAnUlp) {
+// The results bit for bit: the table's are correctly rounded, and so are the reduction's.
+TEST_P(HardAngle, GivesTheCorrectlyRoundedResults) {
     const AngleCase& c = GetParam();
     const double x = Opaque(c.x);
-    EXPECT_LE(UlpsApart(ReducedSin(x), c.sin), 1) << ReducedSin(x);
-    EXPECT_LE(UlpsApart(ReducedCos(x), c.cos), 1) << ReducedCos(x);
-    EXPECT_LE(UlpsApart(ReducedTan(x), c.tan), 1) << ReducedTan(x);
+    EXPECT_EQ(UlpsApart(ReducedSin(x), c.sin), 0) << std::hexfloat << ReducedSin(x);
+    EXPECT_EQ(UlpsApart(ReducedCos(x), c.cos), 0) << std::hexfloat << ReducedCos(x);
+    EXPECT_EQ(UlpsApart(ReducedTan(x), c.tan), 0) << std::hexfloat << ReducedTan(x);
 }
 
 // Where the C library reduces exactly, the core's Sin, Cos and Tan are the library's, bit for
-// bit; elsewhere they are the reduction's, so within an ulp of the table.
+// bit; elsewhere they are the reduction's, so the table's.
 TEST_P(HardAngle, PublicFunctionsAreRight) {
     const AngleCase& c = GetParam();
     const double x = Opaque(c.x);
 #if defined(_WIN32)
-    EXPECT_LE(UlpsApart(Sin(x), c.sin), 1) << Sin(x);
-    EXPECT_LE(UlpsApart(Cos(x), c.cos), 1) << Cos(x);
-    EXPECT_LE(UlpsApart(Tan(x), c.tan), 1) << Tan(x);
+    EXPECT_EQ(Sin(x), c.sin) << std::hexfloat << Sin(x);
+    EXPECT_EQ(Cos(x), c.cos) << std::hexfloat << Cos(x);
+    EXPECT_EQ(Tan(x), c.tan) << std::hexfloat << Tan(x);
 #else
     EXPECT_EQ(UlpsApart(Sin(x), std::sin(x)), 0);
     EXPECT_EQ(UlpsApart(Cos(x), std::cos(x)), 0);
@@ -133,33 +136,53 @@ TEST_P(HardAngle, PublicFunctionsAreRight) {
 INSTANTIATE_TEST_SUITE_P(AngleReduction, HardAngle, ::testing::ValuesIn(kAngleCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Within pi/4 of 0 nothing is reduced and the library's value comes back untouched, a zero's
-// sign included.
-TEST(AngleReduction, LeavesAQuarterTurnAroundZeroToTheLibrary) {
-    for (const double value : {0.0, -0.0, 0x1p-1074, -1e-300, 0.5, -0.75, 0x1.921fb54442d18p-1}) {
-        const double x = Opaque(value);
+struct SmallAngleCase {
+    double x;
+    double sin;
+    double cos;
+    double tan;
+};
+
+// Within pi/4 of 0, worked out in exact arithmetic and rounded to the nearest double: a zero
+// keeps its sign; below about 2^-26 the sine and tangent round to x, the cosine to 1, but for
+// the cosine of 2^-26, 1 - 2^-53 and a little more.
+constexpr SmallAngleCase kSmallAngleCases[] = {
+    {0.0, 0.0, 1.0, 0.0},
+    {-0.0, -0.0, 1.0, -0.0},
+    {0x1p-1074, 0x1p-1074, 1.0, 0x1p-1074},
+    {-1e-300, -1e-300, 1.0, -1e-300},
+    {-0x1p-27, -0x1p-27, 1.0, -0x1p-27},
+    {0x1p-26, 0x1p-26, 0x1.fffffffffffffp-1, 0x1p-26},
+    {0.5, 0x1.eaee8744b05fp-2, 0x1.c1528065b7d5p-1, 0x1.17b4f5bf3474ap-1},
+    {-0.75, -0x1.5cffc16bf8f0dp-1, 0x1.769fec655211fp-1, -0x1.dcfa36110eeecp-1},
+    {0x1.921fb54442d18p-1, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp-1, 0x1.fffffffffffffp-1},
+};
+
+// Within pi/4 of 0 nothing is reduced, and the series gives the correctly rounded results,
+// bit for bit.
+TEST(AngleReduction, RoundsAQuarterTurnAroundZeroCorrectly) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (const SmallAngleCase& c : kSmallAngleCases) {
+        const double x = Opaque(c.x);
         const ReducedAngle a = ReduceAngle(x);
-        EXPECT_EQ(a.quadrant, 0) << x;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.hi), std::bit_cast<std::uint64_t>(x)) << x;
-        EXPECT_EQ(a.lo, 0.0) << x;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(ReducedSin(x)),
-                  std::bit_cast<std::uint64_t>(std::sin(x)))
-            << x;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(ReducedCos(x)),
-                  std::bit_cast<std::uint64_t>(std::cos(x)))
-            << x;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(ReducedTan(x)),
-                  std::bit_cast<std::uint64_t>(std::tan(x)))
-            << x;
+        EXPECT_EQ(a.quadrant, 0) << std::hexfloat << x;
+        EXPECT_EQ(bits(a.hi), bits(x)) << std::hexfloat << x;
+        EXPECT_EQ(a.lo, 0.0) << std::hexfloat << x;
+        EXPECT_EQ(bits(ReducedSin(x)), bits(c.sin)) << std::hexfloat << x;
+        EXPECT_EQ(bits(ReducedCos(x)), bits(c.cos)) << std::hexfloat << x;
+        EXPECT_EQ(bits(ReducedTan(x)), bits(c.tan)) << std::hexfloat << x;
     }
 }
 
-#if defined(__GLIBC__)
-// Random doubles of every exponent against glibc, whose reduction is exact but for the last
-// digits of the few arguments closest to a multiple of pi/2, which random ones never come
-// near: the reduced angle lies within pi/4 of 0, its quadrant gives glibc's signs, and the
-// results are within an ulp of glibc's. A fresh seed each run, printed; ANGLE_REDUCTION_SEED
-// replays one.
+#if defined(__GLIBC__) && !defined(__i386__)
+// Random doubles of every exponent, and as many between 2^-4 and 2^65 where a calculator's
+// arguments mostly lie, against x86-64's glibc (32-bit x86's computes on the x87, otherwise):
+// its reduction is exact but for the last digits of the few arguments closest to a multiple
+// of pi/2, which random ones never come near, and its results are within an ulp, rounded
+// correctly but for a small share. So the reduced angle lies within pi/4 of 0, its quadrant
+// gives glibc's signs, the results are within an ulp of glibc's, and they differ from them
+// only where glibc rounds to the farther double: in at most one case in a hundred. A fresh
+// seed each run, printed; ANGLE_REDUCTION_SEED replays one.
 TEST(AngleReduction, AgreesWithGlibcOnRandomArguments) {
     std::uint64_t seed = 0;
     if (const char* replay = std::getenv("ANGLE_REDUCTION_SEED")) {
@@ -171,33 +194,51 @@ TEST(AngleReduction, AgreesWithGlibcOnRandomArguments) {
     std::cout << "ANGLE_REDUCTION_SEED=" << seed << '\n';
     std::mt19937_64 random(seed);
     constexpr double kQuarterPiAbove = 0x1.921fb54442d19p-1;
+    constexpr int kSamples = 50000;
+    constexpr std::uint64_t kSignAndSignificand = 0x800FFFFFFFFFFFFF;
     int failures = 0;
-    for (int i = 0; i < 50000 && failures < 10; ++i) {
-        const double x = std::bit_cast<double>(random());
+    int finite = 0;
+    // How many sines, cosines and tangents are an ulp off glibc's.
+    std::array<int, 3> differing{};
+    for (int i = 0; i < kSamples && failures < 10; ++i) {
+        std::uint64_t bits = random();
+        if (i % 2 != 0) {
+            // A biased exponent from 1019 (2^-4) to 1087 (2^64).
+            const std::uint64_t exponent = 1019 + random() % 69;
+            bits = (bits & kSignAndSignificand) | (exponent << 52);
+        }
+        const double x = std::bit_cast<double>(bits);
         if (!std::isfinite(x)) continue;
+        ++finite;
         const ReducedAngle a = ReduceAngle(x);
-        const double sine = std::sin(x);
-        const double cosine = std::cos(x);
-        const double tangent = std::tan(x);
+        const std::array<double, 3> glibc = {std::sin(x), std::cos(x), std::tan(x)};
+        const std::array<double, 3> ours = {ReducedSin(x), ReducedCos(x), ReducedTan(x)};
         // sin and cos of x from those of the reduced angle r, whose cosine is positive.
         const bool rNegative = std::signbit(a.hi);
         const bool sineNegative[] = {rNegative, false, !rNegative, true};
         const bool cosineNegative[] = {false, !rNegative, true, rNegative};
-        const bool right =
-            a.quadrant >= 0 && a.quadrant <= 3 && std::fabs(a.hi) <= kQuarterPiAbove &&
-            std::fabs(a.lo) <= std::ldexp(std::fabs(a.hi), -52) &&
-            std::signbit(sine) == sineNegative[a.quadrant] &&
-            std::signbit(cosine) == cosineNegative[a.quadrant] &&
-            UlpsApart(ReducedSin(x), sine) <= 1 && UlpsApart(ReducedCos(x), cosine) <= 1 &&
-            UlpsApart(ReducedTan(x), tangent) <= 1;
+        bool right = a.quadrant >= 0 && a.quadrant <= 3 && std::fabs(a.hi) <= kQuarterPiAbove &&
+                     std::fabs(a.lo) <= std::ldexp(std::fabs(a.hi), -52) &&
+                     std::signbit(glibc[0]) == sineNegative[a.quadrant] &&
+                     std::signbit(glibc[1]) == cosineNegative[a.quadrant];
+        for (std::size_t k = 0; k < ours.size(); ++k) {
+            const std::int64_t apart = UlpsApart(ours[k], glibc[k]);
+            right = right && apart <= 1;
+            differing[k] += apart != 0 ? 1 : 0;
+        }
         if (!right) {
             ++failures;
             ADD_FAILURE() << "ANGLE_REDUCTION_SEED=" << seed << " x=" << std::hexfloat << x
                           << " quadrant " << a.quadrant << " hi " << a.hi << " lo " << a.lo
-                          << ": sin " << ReducedSin(x) << " (glibc " << sine << ") cos "
-                          << ReducedCos(x) << " (glibc " << cosine << ") tan " << ReducedTan(x)
-                          << " (glibc " << tangent << ")";
+                          << ": sin " << ours[0] << " (glibc " << glibc[0] << ") cos " << ours[1]
+                          << " (glibc " << glibc[1] << ") tan " << ours[2] << " (glibc " << glibc[2]
+                          << ")";
         }
+    }
+    std::cout << "of " << finite << " arguments, an ulp off glibc: sin " << differing[0] << ", cos "
+              << differing[1] << ", tan " << differing[2] << '\n';
+    for (const int count : differing) {
+        EXPECT_LE(count, finite / 100) << "ANGLE_REDUCTION_SEED=" << seed;
     }
 }
 #endif
