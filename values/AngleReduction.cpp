@@ -221,6 +221,21 @@ double CosOf(double hi, double lo) {
     return std::fabs(hi) < kTinyAngle ? 1.0 : Rounded(CosPair(hi, lo));
 }
 
+// sin(x) of the reduced angle a, x lying in quadrant `quadrant` (taken mod 4); the cosine is
+// the sine a quadrant on, as cos(x) = sin(x + pi/2).
+double SinInQuadrant(const ReducedAngle& a, int quadrant) {
+    switch (quadrant & 3) {
+        case 0:
+            return SinOf(a.hi, a.lo);
+        case 1:
+            return CosOf(a.hi, a.lo);
+        case 2:
+            return -SinOf(a.hi, a.lo);
+        default:
+            return -CosOf(a.hi, a.lo);
+    }
+}
+
 }  // namespace
 
 ReducedAngle ReduceAngle(double x) {
@@ -233,30 +248,12 @@ ReducedAngle ReduceAngle(double x) {
 
 double ReducedSin(double x) {
     const ReducedAngle a = ReduceAngle(x);
-    switch (a.quadrant) {
-        case 0:
-            return SinOf(a.hi, a.lo);
-        case 1:
-            return CosOf(a.hi, a.lo);
-        case 2:
-            return -SinOf(a.hi, a.lo);
-        default:
-            return -CosOf(a.hi, a.lo);
-    }
+    return SinInQuadrant(a, a.quadrant);
 }
 
 double ReducedCos(double x) {
     const ReducedAngle a = ReduceAngle(x);
-    switch (a.quadrant) {
-        case 0:
-            return CosOf(a.hi, a.lo);
-        case 1:
-            return -SinOf(a.hi, a.lo);
-        case 2:
-            return -CosOf(a.hi, a.lo);
-        default:
-            return SinOf(a.hi, a.lo);
-    }
+    return SinInQuadrant(a, a.quadrant + 1);
 }
 
 double ReducedTan(double x) {

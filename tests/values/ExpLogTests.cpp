@@ -12,18 +12,15 @@
 #include <string>
 
 #include "values/ExpLog.h"
+#include "values/TestDoubles.h"
 
 namespace tallyline {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing_doubles::Opaque;
+using testing_doubles::UlpsApart;
 
-// The value through a volatile, so that the compiler cannot work out the library's functions
-// of a constant itself.
-double Opaque(double x) {
-    volatile double kept = x;
-    return kept;
-}
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct PowCase {
     const char* name;
@@ -172,16 +169,6 @@ TEST(ExpLog, HasNoRealPowerOrLogarithmOfANegativeNumber) {
 // Against glibc where it computes in doubles, as on x86-64; 32-bit x86's glibc computes these on
 // the x87 and rounds one result in twenty otherwise, which is why the core uses its own there.
 #if defined(__GLIBC__) && !defined(__i386__)
-// How many doubles lie between a and b (0 for equal ones, +0 and -0 included).
-std::int64_t UlpsApart(double a, double b) {
-    const auto order = [](double v) {
-        const auto bits = std::bit_cast<std::int64_t>(v);
-        return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
-    };
-    const std::int64_t apart = order(a) - order(b);
-    return apart < 0 ? -apart : apart;
-}
-
 // The seed of this run: MATH_RANDOM_SEED replays one, else a fresh one.
 std::uint64_t RunSeed() {
     if (const char* replay = std::getenv("MATH_RANDOM_SEED")) {
