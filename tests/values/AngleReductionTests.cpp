@@ -20,6 +20,7 @@ namespace tallyline {
 namespace {
 
 using testing_doubles::Opaque;
+using testing_doubles::SeedOfThisRun;
 using testing_doubles::UlpsApart;
 
 struct AngleCase {
@@ -171,13 +172,7 @@ TEST(AngleReduction, RoundsAQuarterTurnAroundZeroCorrectly) {
 // only where glibc rounds to the farther double: in at most one case in a hundred. A fresh
 // seed each run, printed; ANGLE_REDUCTION_SEED replays one.
 TEST(AngleReduction, AgreesWithGlibcOnRandomArguments) {
-    std::uint64_t seed = 0;
-    if (const char* replay = std::getenv("ANGLE_REDUCTION_SEED")) {
-        seed = std::strtoull(replay, nullptr, 10);
-    } else {
-        std::random_device device;
-        seed = (std::uint64_t{device()} << 32) | device();
-    }
+    const std::uint64_t seed = SeedOfThisRun("ANGLE_REDUCTION_SEED");
     std::cout << "ANGLE_REDUCTION_SEED=" << seed << '\n';
     std::mt19937_64 random(seed);
     constexpr double kQuarterPiAbove = 0x1.921fb54442d19p-1;

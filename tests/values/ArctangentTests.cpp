@@ -19,6 +19,7 @@ namespace tallyline {
 namespace {
 
 using testing_doubles::Opaque;
+using testing_doubles::SeedOfThisRun;
 using testing_doubles::UlpsApart;
 
 struct AtanCase {
@@ -98,13 +99,7 @@ TEST(ArctangentOfNaN, IsNaN) {
 // double, in at most one case in five hundred. A fresh seed each run, printed; ARCTANGENT_SEED
 // replays one.
 TEST(ArctangentRandom, AgreesWithGlibc) {
-    std::uint64_t seed = 0;
-    if (const char* replay = std::getenv("ARCTANGENT_SEED")) {
-        seed = std::strtoull(replay, nullptr, 10);
-    } else {
-        std::random_device device;
-        seed = (std::uint64_t{device()} << 32) | device();
-    }
+    const std::uint64_t seed = SeedOfThisRun("ARCTANGENT_SEED");
     std::cout << "ARCTANGENT_SEED=" << seed << '\n';
     std::mt19937_64 random(seed);
     constexpr int kSamples = 50000;

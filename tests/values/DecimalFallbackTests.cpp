@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "values/DecimalFallback.h"
+#include "values/TestDoubles.h"
 
 namespace tallyline {
 namespace {
+
+using testing_doubles::SeedOfThisRun;
 
 // Exact decimal values of three points where rounding turns: half the smallest subnormal
 // (5^1075 * 10^-1075), halfway between 1 and the next Double (1 + 2^-53) and halfway between
@@ -335,15 +338,6 @@ std::string Shrink(std::string text) {
     return text;
 }
 
-// The seed of this run: DECIMAL_RANDOM_SEED replays one, else a fresh one.
-std::uint64_t RunSeed() {
-    if (const char* replay = std::getenv("DECIMAL_RANDOM_SEED")) {
-        return std::strtoull(replay, nullptr, 10);
-    }
-    std::random_device device;
-    return (std::uint64_t{device()} << 32) ^ device();
-}
-
 // Random texts of a seed; std::mt19937_64 gives the same numbers in every standard library,
 // and `Below` draws from it the same way everywhere.
 class Texts {
@@ -459,7 +453,7 @@ private:
 // shrunk and printed with the seed; DECIMAL_RANDOM_SEED=<seed> replays a run,
 // DECIMAL_RANDOM_ROUNDS=<count> sets its length.
 TEST(DecimalFallback, AgreesWithTheStandardLibrary) {
-    const std::uint64_t seed = RunSeed();
+    const std::uint64_t seed = SeedOfThisRun("DECIMAL_RANDOM_SEED");
     const char* rounds = std::getenv("DECIMAL_RANDOM_ROUNDS");
     const long long count = rounds ? std::strtoll(rounds, nullptr, 10) : 20000;
     std::cout << "seed " << seed << ", " << count << " texts (DECIMAL_RANDOM_SEED=" << seed

@@ -18,6 +18,7 @@ namespace tallyline {
 namespace {
 
 using testing_doubles::Opaque;
+using testing_doubles::SeedOfThisRun;
 using testing_doubles::UlpsApart;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -169,15 +170,6 @@ TEST(ExpLog, HasNoRealPowerOrLogarithmOfANegativeNumber) {
 // Against glibc where it computes in doubles, as on x86-64; 32-bit x86's glibc computes these on
 // the x87 and rounds one result in twenty otherwise, which is why the core uses its own there.
 #if defined(__GLIBC__) && !defined(__i386__)
-// The seed of this run: MATH_RANDOM_SEED replays one, else a fresh one.
-std::uint64_t RunSeed() {
-    if (const char* replay = std::getenv("MATH_RANDOM_SEED")) {
-        return std::stoull(replay);
-    }
-    std::random_device device;
-    return (std::uint64_t{device()} << 32) | device();
-}
-
 // Compares a function with glibc's on inputs from 'draw': glibc rounds correctly but for a
 // small share of results close to halfway between two doubles, so the two may differ by an
 // ulp on at most 'allowedShare' of them, never by more. Prints how many differ.
@@ -185,7 +177,7 @@ void CompareWithGlibc(const char* name, double allowedShare,
                       const std::function<void(std::mt19937_64&, double&, double&)>& draw,
                       const std::function<double(double, double)>& ours,
                       const std::function<double(double, double)>& glibc) {
-    const std::uint64_t seed = RunSeed();
+    const std::uint64_t seed = SeedOfThisRun("MATH_RANDOM_SEED");
     std::cout << name << " MATH_RANDOM_SEED=" << seed << '\n';
     std::mt19937_64 random(seed);
     constexpr int kDraws = 20000;

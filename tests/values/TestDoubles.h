@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 namespace tallyline::testing_doubles {
 
@@ -21,6 +23,14 @@ inline std::int64_t UlpsApart(double a, double b) {
 inline double Opaque(double x) {
     volatile double kept = x;
     return kept;
+}
+
+// The seed of a random test's run: the environment variable's value replays one, else a
+// fresh one. The caller prints it.
+inline std::uint64_t SeedOfThisRun(const char* variable) {
+    if (const char* replay = std::getenv(variable)) return std::strtoull(replay, nullptr, 10);
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device();
 }
 
 }  // namespace tallyline::testing_doubles
