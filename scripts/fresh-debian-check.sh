@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Checks that scripts/install-deps.sh installs all that building and packaging Tallyline needs
-# on a fresh, minimal Debian 12: makes one with debootstrap (the minbase variant: essential
-# packages and apt only), clones the last commit into it, runs install-deps.sh there and nothing
-# else, and then, inside it: dpkg-checkbuilddeps on the debian/control of a distribution's build,
-# a build of the core with its tests, the Debian packages of scripts/build-packages.sh checked
-# with lintian, and scripts/dh-build-test.sh (dpkg-buildpackage with dh, lintian, blhc,
-# hardening-check). The window's tests, which need an X server, stay with the test command.
-# Each step's time is printed. The Debian mirror is the one this machine's apt reads (its
+# Checks that the README's test command passes on a fresh, minimal Debian 12 as a new user would
+# run it: makes one with debootstrap (the minbase variant: essential packages and apt only),
+# clones the last commit into it, runs scripts/install-deps.sh there and nothing else, and then,
+# inside it: dpkg-checkbuilddeps on the debian/control of a distribution's build (a quick first
+# answer on the build dependencies), and `bash scripts/test.sh`, the whole test command: the
+# builds, every test of the core and the window (its own Xvfb, openbox, weston and D-Bus session
+# inside the new system), the packages and their checks, fuzzing. Each step's time is printed,
+# and the time into the test command at which each of its parts starts; its output is kept in
+# the new system's /test.log (and beside the folder, as FOLDER.test.log, where the test command
+# fails and the folder is not kept). The Debian mirror is the one this machine's apt reads (its
 # sources under /etc/apt), asked of apt when the script runs.
-# A development check, not part of the test command: it downloads and installs some 650 packages.
+# Inside the new system, besides /proc and /dev, a devpts of its own on /dev/pts, where apt and
+# dpkg open their terminal log; all that it mounts is unmounted at the end, the last first. The
+# test command runs in a network namespace of its own (unshare), without network, so that its X
+# servers, D-Bus sessions and compositors never meet this machine's.
+# A development check, not part of the test command: it downloads and installs some 750
+# packages and takes about as long as the test command itself, on top of the install.
 # Needs root (debootstrap, chroot); installs debootstrap if it is missing.
 # With --run it checks instead that `install-deps.sh --run` installs all that building and
 # running the calculator needs: it builds the calculator as scripts/run.sh does and starts it on
@@ -19,7 +26,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 [[ $(id -u) -eq 0 ]] || { echo "run as root: debootstrap and chroot need it"; exit 1; }
-jobs=${JOBS:-8}
+jobs=${JOBS:-$(nproc)}
 run_only=0
 if [[ "${1:-}" == --run ]]; then
   run_only=1
@@ -38,7 +45,15 @@ mounted=()
 cleanup() {
   set +e
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}"; done
-  ((keep)) || rm -rf "$target"
+  # The folder goes only once nothing is mounted inside it any more, and rm stays on its own
+  # file system: /dev there is this machine's.
+  if ! ((keep)) && [[ -d "$target" ]]; then
+    if awk -v t="$target/" 'index($2 "/", t) == 1 {found = 1} END {exit !found}' /proc/mounts; then
+      echo "still mounted inside $target: left in place"
+    else
+      rm -rf --one-file-system "$target"
+    fi
+  fi
 }
 trap cleanup EXIT
 
@@ -68,18 +83,23 @@ debootstrap --variant=minbase bookworm "$target" "$mirror" >"$target.debootstrap
   { tail -n 30 "$target.debootstrap.log"; rm -f "$target.debootstrap.log"; exit 1; }
 rm -f "$target.debootstrap.log"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
-for folder in proc dev; do
-  if [[ $folder == proc ]]; then mount -t proc proc "$target/proc"; else mount --bind /dev "$target/dev"; fi
-  mounted+=("$target/$folder")
-done
+# /proc and this machine's /dev; on its /dev/pts a devpts instance of the new system's own, for
+# the pseudo-terminals that apt and dpkg open for their log.
+mount -t proc proc "$target/proc"
+mounted+=("$target/proc")
+mount --bind /dev "$target/dev"
+mounted+=("$target/dev")
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$target/dev/pts"
+mounted+=("$target/dev/pts")
 echo "   $(chroot "$target" dpkg-query -W -f='${Package}\n' | wc -l) packages installed"
 
 # The committed tree, as CI would see it; git is not yet in the new system, so the clone is
 # made from outside.
 git clone -q --no-local "$root" "$target/src/tallyline"
+in_system=(chroot "$target" /usr/bin/env -i HOME=/root
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 JOBS="$jobs")
 in_chroot() {
-  chroot "$target" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 JOBS="$jobs" bash -c "cd /src/tallyline && $1"
+  "${in_system[@]}" bash -c "cd /src/tallyline && $1"
 }
 
 # install-deps.sh in the new system, with these options, and nothing else.
@@ -110,16 +130,31 @@ install_deps
 step "dpkg-checkbuilddeps on the distribution build's debian/control"
 in_chroot 'bash scripts/dh-build-test.sh --check-build-deps'
 
-step "the core and its tests"
-in_chroot 'cmake -S . -B build-core -DTALLYLINE_WINDOW=OFF -DTALLYLINE_WERROR=ON >/dev/null &&
-  cmake --build build-core -j "$JOBS" >/dev/null && ctest --test-dir build-core -j "$JOBS" >ctest.log &&
-  grep "tests passed" ctest.log || { tail -n 30 ctest.log; exit 1; }'
-
-step "the Debian packages (scripts/build-packages.sh), lintian"
-in_chroot 'bash scripts/build-packages.sh build-package >/dev/null &&
-  lintian --fail-on error,warning build-package/*.deb && echo "ok: lintian finds no error or warning in $(cd build-package && echo *.deb)"'
-
-step "a distribution's own build (scripts/dh-build-test.sh)"
-in_chroot 'bash scripts/dh-build-test.sh'
+step "the README's test command, bash scripts/test.sh"
+# In a network namespace of its own, as on a machine of its own: a chroot alone shares this
+# machine's abstract sockets, on which X servers, D-Bus and weston listen, so that an X server
+# of the new system and one that a test run here starts at the same moment could both take the
+# same display (their lock files, in two /tmp folders, do not see each other). The test command
+# needs no network: install-deps.sh has installed all it needs.
+# Its output goes to test.log; the start of each of its parts is shown with the time into it.
+log=$target/test.log
+set +e
+unshare --net "${in_system[@]}" bash -c 'cd /src/tallyline && bash scripts/test.sh' 2>&1 |
+  tee "$log" | while IFS= read -r line; do
+    [[ "$line" != "== "* ]] || echo "   at $((SECONDS - step_start)) s: ${line#== }"
+  done
+status=${PIPESTATUS[0]}
+set -e
+grep 'tests passed\|tests failed' "$log" | sed 's/^/   ctest: /' || true
+if ((status)); then
+  tail -n 60 "$log"
+  if ((keep)); then
+    echo "the test command failed (status $status): its whole output is $log"
+  else
+    cp "$log" "$target.test.log"
+    echo "the test command failed (status $status): its whole output is $target.test.log"
+  fi
+  exit 1
+fi
 step_end
 echo "fresh Debian 12 check passed in $((SECONDS - total_start)) s"

@@ -16,10 +16,15 @@ case "${1:-}" in
 esac
 
 # building and running the calculator: the compiler, Qt 6 with its private interface (the window
-# switches accessibility on through it), xcb and Wayland, the font, Qt's Wayland platform
+# switches accessibility on through it), xcb and Wayland, the fonts, Qt's Wayland platform. The
+# fonts: Liberation Mono, which fontconfig puts in the place of the calculator's Courier New, and
+# DejaVu Sans, the face fontconfig gives the sans-serif of Qt's default font where no desktop
+# names one, which the window's own title bar and its menu take; without it that default falls
+# to whatever face is installed (Liberation Mono alone, Nimbus Sans once openbox has brought in
+# ghostscript's fonts).
 packages=(
   g++ cmake make pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev libwayland-dev
-  fonts-liberation qt6-wayland
+  fonts-liberation fonts-dejavu-core qt6-wayland
 )
 if [[ $part != run ]]; then
   packages+=(

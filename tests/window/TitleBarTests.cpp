@@ -128,6 +128,40 @@ QImage Render(QWidget* widget, double scale) {
     return image;
 }
 
+// The pixels of an image of `bar` rendered at `scale` that the caption's glyphs cover most,
+// whatever the font: a plain label with the caption's text, font, alignment and size, drawn in
+// black on white where the caption lies, is darkest there, pure black where a stroke covers a
+// pixel wholly (as some do in any common font). Antialiasing makes the other pixels of a stroke
+// blends of the caption's colour and the bar's, in shares that the font and its hinting decide.
+struct Core {
+    QList<QPoint> pixels;
+    int grey = 255;  // the label's grey there: 0 for pixels covered wholly
+};
+
+Core MostCovered(const QWidget* bar, const QLabel* caption, double scale) {
+    QLabel label(caption->text());
+    label.setFont(caption->font());
+    label.setAlignment(caption->alignment());
+    label.setLayoutDirection(caption->layoutDirection());
+    label.resize(caption->size());
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label.setPalette(palette);
+    QImage image((QSizeF(bar->size()) * scale).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    label.render(&image, caption->pos(), QRegion(), QWidget::DrawChildren);
+    Core core;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey < core.grey) core.grey = grey, core.pixels.clear();
+            if (grey == core.grey && grey < 255) core.pixels << QPoint(x, y);
+        }
+    }
+    return core;
+}
+
 }  // namespace
 
 // The window's own title bar, and the frame that puts it above the calculator.
@@ -287,8 +321,9 @@ private slots:
 
     // Rendered at each scale factor under each theme, with the buttons in each state: the bar
     // takes the theme's window colour; every glyph pixel is one sharp colour at the minimum
-    // contrast or above against the button's background; the caption reaches it too; a button
-    // under the pointer and a pressed one stand out from the bar and from each other.
+    // contrast or above against the button's background; so is the caption's colour, where its
+    // strokes cover the pixels most, whatever the font; a button under the pointer and a pressed
+    // one stand out from the bar and from each other.
     void glyphsAndCaptionStandOutAtEveryScale_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("theme");
@@ -355,13 +390,22 @@ private slots:
                   qPrintable(button->objectName()), qPrintable(state), step);
             QVERIFY2(step >= 1.2, qPrintable(QString::number(step)));
         }
-        const Ink caption =
-            Measure(image, DeviceArea(bar->findChild<QLabel*>(QStringLiteral("caption")), scale));
-        qInfo("caption: %d pixels, %d of them at %.1f:1 or more, the strongest %.2f",
-              caption.pixels, caption.strong, TitleBar::kMinimumContrast, caption.strongest);
+        // The caption's colour, read where its glyphs cover the pixels most, stands out from the
+        // bar: all those pixels show one colour, at the minimum contrast or above.
+        const auto* label = bar->findChild<QLabel*>(QStringLiteral("caption"));
+        const Ink caption = Measure(image, DeviceArea(label, scale));
         QCOMPARE(caption.background, barColour);
-        QVERIFY(caption.strongest >= TitleBar::kMinimumContrast);
-        QVERIFY2(caption.strong * 4 >= caption.pixels, qPrintable(QString::number(caption.strong)));
+        const Core core = MostCovered(bar.get(), label, scale);
+        QVERIFY2(!core.pixels.isEmpty(), "the caption's text covers no pixel");
+        QSet<QRgb> colours;
+        for (const QPoint& at : core.pixels) colours.insert(image.pixel(at) | 0xff000000);
+        const QRgb colour = *colours.cbegin();
+        const double contrast = ContrastRatio(colour, barColour);
+        qInfo("caption: %d pixels, %lld of them covered %d %%, in %lld colour(s), %s at %.2f:1",
+              caption.pixels, qlonglong(core.pixels.size()), 100 - core.grey * 100 / 255,
+              qlonglong(colours.size()), qPrintable(QColor(colour).name()), contrast);
+        QCOMPARE(colours.size(), 1);
+        QVERIFY2(contrast >= TitleBar::kMinimumContrast, qPrintable(QString::number(contrast)));
     }
 
     // The bar shows the icon's picture drawn for the size nearest to 16 logical pixels in device
