@@ -71,12 +71,7 @@ std::uint64_t ProductBits(const Product& product, int low) {
     return bits;
 }
 
-using doubledouble::Add;
-using doubledouble::Divide;
-using doubledouble::Multiply;
-using doubledouble::Negate;
-using doubledouble::Pair;
-using doubledouble::TwoProduct;
+using namespace doubledouble;  // the pair arithmetic throughout this file
 
 // The reduction of a positive x above pi/4.
 ReducedAngle ReducePositive(double x) {
@@ -179,19 +174,6 @@ constexpr Series AlternatingInverseFactorials(std::size_t offset) {
 constexpr Series kSineSeries = AlternatingInverseFactorials(1);
 constexpr Series kCosineSeries = AlternatingInverseFactorials(0);
 
-// The series at z as a pair: the small terms in doubles, the rest in pairs, by Horner's rule.
-Pair SumSeries(const Series& series, Pair z) {
-    double tail = series[kSeriesTerms - 1].hi;
-    for (std::size_t k = kSeriesTerms - 1; k-- > kPairTerms;) {
-        tail = tail * z.hi + series[k].hi;
-    }
-    Pair sum{tail, 0.0};
-    for (std::size_t k = kPairTerms; k-- > 0;) {
-        sum = Add(Multiply(sum, z), series[k]);
-    }
-    return sum;
-}
-
 // Below this a reduced angle r is an x that needed no reduction, with a lo of 0 (no double
 // comes within 2^-62 of a nonzero multiple of pi/2), and sin r and tan r round to r, cos r to
 // 1; the series would go through products that underflow, and would lose the sign of a zero.
@@ -201,11 +183,11 @@ constexpr double kTinyAngle = 0x1p-200;
 // relative: the series on the pair, not yet rounded.
 Pair SinPair(double hi, double lo) {
     const Pair r{hi, lo};
-    return Multiply(r, SumSeries(kSineSeries, Multiply(r, r)));
+    return Multiply(r, PowerSeries(kSineSeries, kPairTerms, Multiply(r, r)));
 }
 Pair CosPair(double hi, double lo) {
     const Pair r{hi, lo};
-    return SumSeries(kCosineSeries, Multiply(r, r));
+    return PowerSeries(kCosineSeries, kPairTerms, Multiply(r, r));
 }
 
 // The pair rounded once to the nearest double: hi already is, as Add and Multiply leave it.

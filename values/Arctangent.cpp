@@ -10,13 +10,7 @@ namespace tallyline {
 
 namespace {
 
-using doubledouble::Add;
-using doubledouble::Divide;
-using doubledouble::FastTwoSum;
-using doubledouble::Multiply;
-using doubledouble::Negate;
-using doubledouble::Pair;
-using doubledouble::TwoProduct;
+using namespace doubledouble;  // the pair arithmetic throughout this file
 
 // pi/2 as a double-double: the double nearest it and the double nearest the rest.
 constexpr Pair kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
@@ -65,16 +59,7 @@ Pair AtanPair(Pair t) {
     }
     // The series t (1 - z/3 + z^2/5 - ...) in z = t^2, by Horner's rule: the small terms in
     // doubles, the rest in pairs.
-    const Pair z = Multiply(t, t);
-    double tail = kSeries[kSeriesTerms - 1].hi;
-    for (std::size_t k = kSeriesTerms - 1; k-- > kPairTerms;) {
-        tail = tail * z.hi + kSeries[k].hi;
-    }
-    Pair sum{tail, 0.0};
-    for (std::size_t k = kPairTerms; k-- > 0;) {
-        sum = Add(Multiply(sum, z), kSeries[k]);
-    }
-    const Pair angle = Multiply(t, sum);
+    const Pair angle = Multiply(t, PowerSeries(kSeries, kPairTerms, Multiply(t, t)));
     return {scale * angle.hi, scale * angle.lo};  // exact: a power of 2
 }
 

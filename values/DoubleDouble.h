@@ -1,10 +1,13 @@
 #pragma once
 
 // Double-double arithmetic for the core's own elementary functions (values/ExpLog.cpp,
-// values/AngleReduction.cpp): a number as the sum of two doubles, to about 106 bits, from
-// exact operations on plain doubles only. No fused multiply-add: the products are split into
-// halves whose products are exact, so that every platform gives the same bits (the core is
-// built with -ffp-contract=off).
+// values/AngleReduction.cpp, values/Arctangent.cpp): a number as the sum of two doubles, to about
+// 106 bits, from exact operations on plain doubles only. No fused multiply-add: the products are
+// split into halves whose products are exact, so that every platform gives the same bits (the core
+// is built with -ffp-contract=off).
+
+#include <array>
+#include <cstddef>
 
 namespace tallyline::doubledouble {
 
@@ -75,6 +78,17 @@ constexpr Pair Divide(Pair a, Pair b) {
     const double first = a.hi / b.hi;
     const Pair rest = Add(a, Negate(Multiply(b, {first, 0.0})));
     return FastTwoSum(first, rest.hi / b.hi);
+}
+
+// The sum of coefficients[k] z^k by Horner's rule: the terms from pairTerms on, too small to
+// reach a pair's low part, in plain doubles, the rest in pairs.
+template <std::size_t N>
+constexpr Pair PowerSeries(const std::array<Pair, N>& coefficients, std::size_t pairTerms, Pair z) {
+    double tail = coefficients[N - 1].hi;
+    for (std::size_t k = N - 1; k-- > pairTerms;) tail = tail * z.hi + coefficients[k].hi;
+    Pair sum{tail, 0.0};
+    for (std::size_t k = pairTerms; k-- > 0;) sum = Add(Multiply(sum, z), coefficients[k]);
+    return sum;
 }
 
 }  // namespace tallyline::doubledouble

@@ -14,13 +14,7 @@ namespace tallyline {
 
 namespace {
 
-using doubledouble::Add;
-using doubledouble::Divide;
-using doubledouble::FastTwoSum;
-using doubledouble::Multiply;
-using doubledouble::Pair;
-using doubledouble::TwoProduct;
-using doubledouble::TwoSum;
+using namespace doubledouble;  // the pair arithmetic throughout this file
 
 // ln 2 in three parts that sum to it within 2^-150: the first with only 42 significant bits,
 // so that its product with any integer up to 2^11 (every binary exponent of a double, and
@@ -87,14 +81,7 @@ Pair LogPair(double x) {
     const Pair s = FastTwoSum(first, rest / denominator.hi);
     const Pair z = Multiply(s, s);
 
-    double tail = kInverseOdd[kLogTerms - 1].hi;
-    for (std::size_t j = kLogTerms - 1; j-- > kLogPairTerms;) {
-        tail = tail * z.hi + kInverseOdd[j].hi;
-    }
-    Pair series{tail, 0.0};
-    for (std::size_t j = kLogPairTerms; j-- > 0;) {
-        series = Add(Multiply(series, z), kInverseOdd[j]);
-    }
+    const Pair series = PowerSeries(kInverseOdd, kLogPairTerms, z);
     const Pair logM = Multiply({2.0 * s.hi, 2.0 * s.lo}, series);
     return Add(TimesLn2(static_cast<double>(exponent)), logM);
 }
@@ -144,15 +131,7 @@ double ExpOfPair(Pair t) {
     r = Add(r, TwoProduct(-n, kLn2Mid));
     r = Add(r, {-n * kLn2Lo, 0.0});
 
-    double tail = kInverseFactorial[kExpTerms - 1].hi;
-    for (std::size_t j = kExpTerms - 1; j-- > kExpPairTerms;) {
-        tail = tail * r.hi + kInverseFactorial[j].hi;
-    }
-    Pair series{tail, 0.0};
-    for (std::size_t j = kExpPairTerms; j-- > 0;) {
-        series = Add(Multiply(series, r), kInverseFactorial[j]);
-    }
-    return ScaleRounded(series, static_cast<int>(n));
+    return ScaleRounded(PowerSeries(kInverseFactorial, kExpPairTerms, r), static_cast<int>(n));
 }
 
 // v * 2^e rounded once to the nearest double (ties to even), subnormal or not, for v > 0.

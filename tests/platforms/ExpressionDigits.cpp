@@ -26,12 +26,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "values/TestDoubles.h"
 
 namespace {
 
@@ -330,18 +331,14 @@ std::vector<std::string> Smaller(const std::string& expression) {
 
 // How many doubles lie between two outcomes that are both numbers, or nullopt.
 std::optional<std::uint64_t> UnitsApart(const std::string& a, const std::string& b) {
-    const auto bits = [](const std::string& outcome) -> std::optional<std::int64_t> {
+    const auto number = [](const std::string& outcome) -> std::optional<double> {
         const std::size_t space = outcome.rfind(' ');
         if (space == std::string::npos) return std::nullopt;
-        const auto raw =
-            static_cast<std::int64_t>(std::strtoull(outcome.c_str() + space + 1, nullptr, 16));
-        // Doubles in order as integers: the negatives mirrored below zero.
-        return raw < 0 ? std::numeric_limits<std::int64_t>::min() - raw : raw;
+        return std::bit_cast<double>(std::strtoull(outcome.c_str() + space + 1, nullptr, 16));
     };
-    const auto x = bits(a), y = bits(b);
+    const auto x = number(a), y = number(b);
     if (!x || !y) return std::nullopt;
-    return *x > *y ? static_cast<std::uint64_t>(*x) - static_cast<std::uint64_t>(*y)
-                   : static_cast<std::uint64_t>(*y) - static_cast<std::uint64_t>(*x);
+    return tallyline::testing_doubles::UlpsApart(*x, *y);
 }
 
 bool CallsPlatformMath(std::string_view expression) {

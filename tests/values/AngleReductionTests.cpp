@@ -100,9 +100,9 @@ TEST_P(HardAngle, ReducesExactly) {
 TEST_P(HardAngle, GivesTheCorrectlyRoundedResults) {
     const AngleCase& c = GetParam();
     const double x = Opaque(c.x);
-    EXPECT_EQ(UlpsApart(ReducedSin(x), c.sin), 0) << std::hexfloat << ReducedSin(x);
-    EXPECT_EQ(UlpsApart(ReducedCos(x), c.cos), 0) << std::hexfloat << ReducedCos(x);
-    EXPECT_EQ(UlpsApart(ReducedTan(x), c.tan), 0) << std::hexfloat << ReducedTan(x);
+    EXPECT_EQ(UlpsApart(ReducedSin(x), c.sin), 0u) << std::hexfloat << ReducedSin(x);
+    EXPECT_EQ(UlpsApart(ReducedCos(x), c.cos), 0u) << std::hexfloat << ReducedCos(x);
+    EXPECT_EQ(UlpsApart(ReducedTan(x), c.tan), 0u) << std::hexfloat << ReducedTan(x);
 }
 
 // Where the C library reduces exactly, the core's Sin, Cos and Tan are the library's, bit for
@@ -115,9 +115,9 @@ TEST_P(HardAngle, PublicFunctionsAreRight) {
     EXPECT_EQ(Cos(x), c.cos) << std::hexfloat << Cos(x);
     EXPECT_EQ(Tan(x), c.tan) << std::hexfloat << Tan(x);
 #else
-    EXPECT_EQ(UlpsApart(Sin(x), std::sin(x)), 0);
-    EXPECT_EQ(UlpsApart(Cos(x), std::cos(x)), 0);
-    EXPECT_EQ(UlpsApart(Tan(x), std::tan(x)), 0);
+    EXPECT_EQ(UlpsApart(Sin(x), std::sin(x)), 0u);
+    EXPECT_EQ(UlpsApart(Cos(x), std::cos(x)), 0u);
+    EXPECT_EQ(UlpsApart(Tan(x), std::tan(x)), 0u);
 #endif
 }
 
@@ -204,7 +204,7 @@ TEST(AngleReduction, AgreesWithGlibcOnRandomArguments) {
                      std::signbit(glibc[0]) == sineNegative[a.quadrant] &&
                      std::signbit(glibc[1]) == cosineNegative[a.quadrant];
         for (std::size_t k = 0; k < ours.size(); ++k) {
-            const std::int64_t apart = UlpsApart(ours[k], glibc[k]);
+            const std::uint64_t apart = UlpsApart(ours[k], glibc[k]);
             right = right && apart <= 1;
             differing[k] += apart != 0 ? 1 : 0;
         }

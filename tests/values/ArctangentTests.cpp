@@ -78,9 +78,9 @@ TEST_P(Arctangent, IsCorrectlyRounded) {
 TEST_P(Arctangent, PublicFunctionIsRight) {
     const double x = Opaque(GetParam().x);
 #if defined(_WIN32)
-    EXPECT_EQ(UlpsApart(mathlib::Atan(x), GetParam().atan), 0) << std::hexfloat << x;
+    EXPECT_EQ(UlpsApart(mathlib::Atan(x), GetParam().atan), 0u) << std::hexfloat << x;
 #else
-    EXPECT_EQ(UlpsApart(mathlib::Atan(x), std::atan(x)), 0) << std::hexfloat << x;
+    EXPECT_EQ(UlpsApart(mathlib::Atan(x), std::atan(x)), 0u) << std::hexfloat << x;
 #endif
 }
 
@@ -119,7 +119,7 @@ TEST(ArctangentRandom, AgreesWithGlibc) {
         ++finite;
         const double ours = RoundedAtan(x);
         const double glibc = std::atan(x);
-        const std::int64_t apart = UlpsApart(ours, glibc);
+        const std::uint64_t apart = UlpsApart(ours, glibc);
         differing += apart != 0 ? 1 : 0;
         if (apart > 1) {
             ++failures;

@@ -189,7 +189,7 @@ void CompareWithGlibc(const char* name, double allowedShare,
         draw(random, x, y);
         const double mine = ours(x, y);
         const double reference = glibc(x, y);
-        const std::int64_t apart = UlpsApart(mine, reference);
+        const std::uint64_t apart = UlpsApart(mine, reference);
         if (apart == 1) {
             ++oneUlp;
         }

@@ -3,19 +3,21 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <random>
 
 namespace tallyline::testing_doubles {
 
-// How many doubles lie between a and b (0 for equal ones, +0 and -0 included).
-inline std::int64_t UlpsApart(double a, double b) {
+// How many doubles lie between a and b (0 for equal ones, +0 and -0 included), for any two
+// finite doubles: the bits as integers in the doubles' order, the negatives mirrored below
+// zero, and their distance in unsigned arithmetic, which cannot overflow.
+inline std::uint64_t UlpsApart(double a, double b) {
     const auto order = [](double v) {
-        const auto bits = std::bit_cast<std::int64_t>(v);
-        return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
+        const auto bits = std::bit_cast<std::uint64_t>(v);
+        constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+        return (bits & kSign) != 0 ? kSign - (bits & ~kSign) : kSign + bits;
     };
-    const std::int64_t apart = order(a) - order(b);
-    return apart < 0 ? -apart : apart;
+    const std::uint64_t x = order(a), y = order(b);
+    return x > y ? x - y : y - x;
 }
 
 // The value through a volatile, so that the compiler cannot work out the math library's
