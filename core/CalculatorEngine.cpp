@@ -7,9 +7,12 @@
 
 #include "engine/Engine.h"
 #include "plugin/MathEvents.h"
+#include "plugin/ReportEvents.h"
 
 namespace tallyline {
 
 template class BasicSymbolEngine<MathPlugin::Events>;
+// The engine of the failure report, the same loop over the owner that keeps places.
+template class BasicSymbolEngine<math::ReportEvents>;
 
 }  // namespace tallyline

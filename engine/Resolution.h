@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Lists.h"
+#include "engine/Places.h"
 #include "engine/Position.h"
 #include "values/Text.h"
 
@@ -48,6 +49,7 @@ struct Level {
     std::int32_t exitIndex = -1;          // -1 for a level without an exit symbol
     std::uint32_t depth = 0;              // its index in the level stack, set once
     Value parentHolder;                   // ParentSymbol of its nodes, kept from node to node
+    TextRange enter;                      // its enter symbol, kept for an owner that wants places
 };
 
 // The storage of one open resolution, kept from one resolution to the next so that the steady
@@ -59,6 +61,7 @@ struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;       // kept up to date only where the loop leaves a resolution
     std::vector<Value> slots = std::vector<Value>(kTokenSlots);  // grows only at a push
+    std::vector<TextRange> places;  // beside slots, for an owner that wants places; else empty
     // levels.size() and slots.size() as plain counts: no division by the element size.
     std::size_t levelCount = 0;
     std::size_t slotCount = kTokenSlots;
@@ -186,13 +189,13 @@ private:
     Outcome Take(const Frame& f, Cursor& c, const Found& found);
     resolver::Level* OpenBottom(std::int32_t exitIndex);
     void PushNested(const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table,
-                    std::size_t start);
+                    std::size_t open, std::size_t start);
     void GrowLevels();
     void GrowSlots(std::size_t end);
     static void PopRecord(const Frame& f, resolver::Level& level);
     void LeaveOpen(resolver::Level* level, std::size_t count);
     template <typename Token>
-    static void Store(Cursor& c, Token&& token);
+    static void Store(const Frame& f, Cursor& c, Token&& token, std::size_t from, std::size_t to);
     static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
     static void PutText(const Frame& f, Value& slot, std::size_t from, std::size_t to);
     static void Complete(const Frame& f, Cursor& c, bool& reported, Value& result);
@@ -203,6 +206,9 @@ private:
     bool StandsAt(const SymbolList& list, std::int32_t k, const SymbolList::Word& word,
                   std::size_t at, std::uint64_t text) const;
     std::int32_t CharactersRead(resolver::Stop stop, std::size_t end, bool wide) const;
+    [[noreturn]] static void Fail(const Frame& f, ScanFault why, std::size_t from, std::size_t to);
+    static void Place(const Frame& f, const Cursor& c, std::size_t slot, std::size_t from,
+                      std::size_t to);
 
     EngineState& state_;
     const EngineLists& lists_;  // kept for the whole resolution, even if a setter replaces them
@@ -220,6 +226,9 @@ Value Resolve(EngineState& state, Owner* owner, std::string_view Expression,
               std::int32_t& SymbolReaded, bool& IsError, std::int32_t ExitNodeIndex,
               Value& ParentSymbol) {
     if (Expression.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        if constexpr (WantsPlaces<Owner>) {
+            if (owner) owner->Failed(ScanFault::TextTooLong, {0, Expression.size()});
+        }
         IsError = true;  // positions and counts are 32-bit
         return Value();
     }
@@ -241,6 +250,7 @@ Resolution<Owner>::Resolution(EngineState& state, Owner* owner, std::string_view
     }
     work_ = pool[static_cast<std::size_t>(state_.openResolutions)].get();
     levels_ = work_->levels.data();
+    if constexpr (WantsPlaces<Owner>) work_->places.resize(work_->slotCount);
     ++state_.openResolutions;  // last: from here on the destructor undoes it
 }
 
@@ -250,7 +260,12 @@ Value Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError, std::int
     topParent_ = &ParentSymbol;
     // A level whose exit pair does not exist fails, as its first test would, before any event.
     // Checked here alone, since every enter symbol has its pair: 10 instructions a level less.
-    if (ExitNodeIndex != -1 && !lists_.HasExit(ExitNodeIndex)) throw resolver::LevelFault();
+    if (ExitNodeIndex != -1 && !lists_.HasExit(ExitNodeIndex)) {
+        if constexpr (WantsPlaces<Owner>) {
+            if (owner_) owner_->Failed(ScanFault::KindNotSet, {0, text_.size()});
+        }
+        throw resolver::LevelFault();
+    }
     constexpr std::size_t kShort = Value::kShortText;
     const std::size_t tailStart = text_.size() > kShort ? text_.size() - kShort : 0;
     char tail[2 * kShort] = {};
@@ -279,8 +294,17 @@ Value Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError, std::int
             return Value();
         }
         // The bottom level completes where its scan stopped.
-        const std::int32_t readed =
-            CharactersRead(static_cast<resolver::Stop>(outcome), c.at, wide_);
+        const auto stop = static_cast<resolver::Stop>(outcome);
+        std::int32_t readed = 0;
+        if constexpr (WantsPlaces<Owner>) {
+            try {
+                readed = CharactersRead(stop, c.at, wide_);
+            } catch (const PositionOverflow&) {
+                Fail(f, ScanFault::TextTooLong, 0, f.size);
+            }
+        } else {
+            readed = CharactersRead(stop, c.at, wide_);
+        }
         bool reported = false;
         Value result;
         Complete(f, c, reported, result);
@@ -312,7 +336,10 @@ template <typename Owner>
     static constexpr Found kExit{SymbolKind::Exit, true, -1, 1, 0};  // the exit needs no index
     for (;;) {
         if (c.at >= f.size) {  // an empty text, or a symbol ended it
-            if (c.level->exitIndex != -1 || !f.lists->allSet) throw LevelFault();
+            if (c.level->exitIndex != -1) {
+                Fail(f, ScanFault::MissingExit, c.level->enter.from, c.level->enter.to);
+            }
+            if (!f.lists->allSet) Fail(f, ScanFault::KindNotSet, c.at, c.at);
             return Outcome::PastEnd;
         }
         ByteClass byteClass;
@@ -382,7 +409,9 @@ template <typename Owner>
 [[gnu::always_inline]] inline auto Resolution<Owner>::PassCharacter(const Frame& f, Cursor& c)
     -> Outcome {
     const std::size_t step = CharBytes(text_, c.at);
-    if (c.level->exitIndex != -1 && c.at + step >= f.size) throw resolver::LevelFault();
+    if (c.level->exitIndex != -1 && c.at + step >= f.size) {
+        Fail(f, ScanFault::MissingExit, c.level->enter.from, c.level->enter.to);
+    }
     if (c.at + step == f.size) {
         StoreOperand(f, c, c.pending, f.size);
         return Outcome::AtLastCharacter;
@@ -405,15 +434,16 @@ template <SymbolKind Kind>
     c.pending = c.at;
     if constexpr (Kind == SymbolKind::Enter) {
         if (from < to) {
-            if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+            if (c.count >= resolver::kTokenSlots) Fail(f, ScanFault::TooManyTokens, from, to);
+            Place(f, c, c.count, from, to);
             PutText(f, c.slots[c.count++], from, to);
         }
         if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
-        PushNested(f, c, found.index, found.table, c.at);
+        PushNested(f, c, found.index, found.table, to, c.at);
     } else {
         if (from < to) StoreOperand(f, c, from, to);
         if constexpr (Kind == SymbolKind::Break) {
-            Store(c, f.lists->breakTokens[static_cast<std::size_t>(found.index)]);
+            Store(f, c, f.lists->breakTokens[static_cast<std::size_t>(found.index)], to, c.at);
         } else if constexpr (Kind == SymbolKind::Exit) {
             if (c.level->depth == 0) return Outcome::AtExit;
             if (bool reported = false; !CloseNested(f, c, reported)) {
@@ -430,7 +460,12 @@ template <SymbolKind Kind>
 template <typename Owner>
 [[gnu::always_inline]] inline resolver::Level* Resolution<Owner>::OpenBottom(
     std::int32_t exitIndex) {
-    if (state_.openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
+    if (state_.openLevels > resolver::kMaxNestedLevels) {
+        if constexpr (WantsPlaces<Owner>) {
+            if (owner_) owner_->Failed(ScanFault::NestedTooDeep, {0, 0});
+        }
+        throw resolver::LevelFault();
+    }
     // Room for as many records as the text can open (one a byte, up to the depth bound) in one
     // allocation, instead of a doubling vector's series of them: 75 KiB less at the bound.
     const std::size_t most =
@@ -450,15 +485,19 @@ template <typename Owner>
     return &level;
 }
 
-// Opens a nested level whose text starts at byte `start` above the cursor's level, and puts the
-// cursor on it; the level that would be the 1,001st nested one fails. Its window starts one
-// slot past the enclosing level's tokens: that slot, Empty, receives the node's result.
+// Opens a nested level whose enter symbol stands at bytes [open, start) above the cursor's
+// level, and puts the cursor on it; the level that would be the 1,001st nested one fails. Its
+// window starts one slot past the enclosing level's tokens: that slot, Empty, receives the node's
+// result.
 template <typename Owner>
 [[gnu::always_inline]] inline void Resolution<Owner>::PushNested(const Frame& f, Cursor& c,
                                                                  std::int32_t exitIndex,
                                                                  std::uint32_t table,
+                                                                 std::size_t open,
                                                                  std::size_t start) {
-    if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
+    if (f.state->openLevels > resolver::kMaxNestedLevels) {
+        Fail(f, ScanFault::NestedTooDeep, open, start);
+    }
     const std::size_t depth = c.level->depth + 1;
     if (depth == f.work->levelCount) {
         GrowLevels();
@@ -477,6 +516,7 @@ template <typename Owner>
     level.classes = f.classes + table;
     level.parent = &c.level->parentHolder;
     level.exitIndex = exitIndex;
+    if constexpr (WantsPlaces<Owner>) level.enter = {open, start};
     ++f.state->openLevels;
     c.at = c.pending = start;
     c.slots = level.slots;
@@ -502,6 +542,7 @@ void Resolution<Owner>::GrowLevels() {
 template <typename Owner>
 void Resolution<Owner>::GrowSlots(std::size_t end) {
     work_->slots.resize(end);
+    if constexpr (WantsPlaces<Owner>) work_->places.resize(end);
     work_->slotCount = end;
     for (std::size_t k = 0; k < work_->levelCount; ++k) {
         levels_[k].slots = work_->slots.data() + levels_[k].base;
@@ -515,11 +556,14 @@ inline void Resolution<Owner>::PopRecord(const Frame& f, resolver::Level& level)
     if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
 }
 
-// Appends a token to the cursor's level.
+// Appends a token, which stands at bytes [from, to), to the cursor's level.
 template <typename Owner>
 template <typename Token>
-[[gnu::always_inline]] inline void Resolution<Owner>::Store(Cursor& c, Token&& token) {
-    if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+[[gnu::always_inline]] inline void Resolution<Owner>::Store(const Frame& f, Cursor& c,
+                                                            Token&& token, std::size_t from,
+                                                            std::size_t to) {
+    if (c.count >= resolver::kTokenSlots) Fail(f, ScanFault::TooManyTokens, from, to);
+    Place(f, c, c.count, from, to);
     // Every slot at the fill count is Empty, so the token is made in place with nothing to
     // release first: 6 instructions a level less.
     ::new (&c.slots[c.count++]) Value(std::forward<Token>(token));
@@ -530,7 +574,8 @@ template <typename Owner>
 [[gnu::always_inline]] inline void Resolution<Owner>::StoreOperand(const Frame& f, Cursor& c,
                                                                    std::size_t from,
                                                                    std::size_t to) {
-    if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+    if (c.count >= resolver::kTokenSlots) Fail(f, ScanFault::TooManyTokens, from, to);
+    Place(f, c, c.count, from, to);
     Value& slot = c.slots[c.count++];
     PutText(f, slot, from, to);
     // An owner that does not hear the event is not sent it: 9 instructions an operand less.
@@ -572,6 +617,19 @@ template <typename Owner>
     } sweep{c.slots, f.owner && !OwnerPromises<Owner>::LeavesSpareSlotsEmpty ? resolver::kTokenSlots
                                                                              : count};
     if (f.owner) {
+        if constexpr (WantsPlaces<Owner>) {
+            const resolver::Level& level = *c.level;
+            LevelPlaces places{{f.work->places.data() + level.base, count}, {}, {}, {}};
+            if (level.depth == 0) {
+                places.level = {0, level.exitIndex == -1 ? f.size : c.at};
+            } else {
+                places.level = {level.enter.from, c.at};
+                const resolver::Level& enclosing = c.level[-1];
+                places.before = {enclosing.slots, enclosing.count};
+                places.beforePlaces = {f.work->places.data() + enclosing.base, enclosing.count};
+            }
+            f.owner->Placed(places);
+        }
         f.owner->Finalize(list, static_cast<std::int32_t>(count), result, reported,
                           *c.level->parent);
 #ifndef NDEBUG
@@ -595,15 +653,19 @@ template <typename Owner>
     Value& result = c.slots[-1];
     Complete(f, c, reported, result);
     PopRecord(f, *c.level);
+    const std::size_t open = c.level->enter.from;  // kept only for an owner that wants places
     resolver::Level& level = *--c.level;
     c.slots = level.slots;
     c.count = level.count;
     c.classes = level.classes;
-    if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
+    if (c.count >= resolver::kTokenSlots) Fail(f, ScanFault::TooManyTokens, open, c.at);
     if (reported) return false;
     if (c.count > 0) c.slots[c.count - 1] = level.parentHolder;
     // The result stands where the next token goes: counting it stores it, with no move.
-    if (!result.IsEmpty()) ++c.count;
+    if (!result.IsEmpty()) {
+        Place(f, c, c.count, open, c.at);
+        ++c.count;
+    }
     return true;
 }
 
@@ -650,7 +712,12 @@ Found Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) cons
 // The first entry of one kind that stands at `at`, in list order; index -1 when none does.
 template <typename Owner>
 Found Resolution<Owner>::Match(const SymbolList& list, SymbolKind kind, std::size_t at) const {
-    if (!list.IsSet()) throw resolver::LevelFault();
+    if (!list.IsSet()) {
+        if constexpr (WantsPlaces<Owner>) {
+            if (owner_) owner_->Failed(ScanFault::KindNotSet, {at, at});
+        }
+        throw resolver::LevelFault();
+    }
     const std::uint64_t text = WordAt(at);
     for (const std::int32_t k : list.StartingWith(static_cast<unsigned char>(text_[at]))) {
         if (StandsAt(list, k, list.WordOf(k), at, text)) {
@@ -700,6 +767,31 @@ template <typename Owner>
         ++i;
     }
     return i == n;
+}
+
+// Ends the resolution for a failure of the scan itself, telling an owner that wants places why
+// and where first.
+template <typename Owner>
+void Resolution<Owner>::Fail(const Frame& f, ScanFault why, std::size_t from, std::size_t to) {
+    if constexpr (WantsPlaces<Owner>) {
+        if (f.owner) f.owner->Failed(why, {from, to});
+    } else {
+        (void)f, (void)why, (void)from, (void)to;
+    }
+    throw resolver::LevelFault();
+}
+
+// Records, for an owner that wants places, that slot `slot` of the cursor's level holds the
+// token at bytes [from, to); nothing for any other owner.
+template <typename Owner>
+[[gnu::always_inline]] inline void Resolution<Owner>::Place(const Frame& f, const Cursor& c,
+                                                            std::size_t slot, std::size_t from,
+                                                            std::size_t to) {
+    if constexpr (WantsPlaces<Owner>) {
+        f.work->places[c.level->base + slot] = {from, to};
+    } else {
+        (void)f, (void)c, (void)slot, (void)from, (void)to;
+    }
 }
 
 // SymbolReaded of the bottom level, whose scan stopped at byte `end` of the text: the

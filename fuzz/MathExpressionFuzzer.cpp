@@ -1,8 +1,7 @@
 // MathExpression on arbitrary bytes. Every answer is either Empty with IsError, or a finite
-// Double whose text reads back to the same Double, also as an expression; the same text gives
-// the same answer again, with a failure report exactly when it fails, inside the text, the same
-// each time; and the report's second pass fails exactly where the plug-in does, with the same
-// values where it does not.
+// Double whose text reads back to the same Double, also as an expression; the call with a report
+// gives the same answer, bit for bit, with a report exactly when it fails, inside the text and
+// named by a rule of its own. Each input is evaluated once each way.
 #include <tallyline/plugin/MathPlugin.h>
 
 #include <cmath>
@@ -13,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/Diagnosis.h"
+#include "plugin/Report.h"
 #include "values/NumberText.h"
 #include "values/Text.h"
 
@@ -48,25 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!typedError && typed.number() == result.number());
     }
 
+    static tallyline::detail::Reporter reporter;
     bool againError = !isError;
     std::optional<tallyline::FailureReport> report;
-    const tallyline::Value again = plugin.MathExpression(text, againError, report);
+    const tallyline::Value again = reporter.Evaluate(text, againError, report);
     Require(againError == isError);
     Require(again.kind() == result.kind());
-    if (!isError) Require(SameBits(again.number(), result.number()));
     Require(report.has_value() == isError);
-
-    static tallyline::detail::DiagnosisSpace space;
-    const tallyline::math::Diagnosis diagnosis = tallyline::math::Diagnose(text, space);
-    Require(diagnosis.failed == isError);
     if (!isError) {
-        Require(SameBits(diagnosis.value, result.number()));
+        Require(SameBits(again.number(), result.number()));
         return 0;
     }
-    Require(diagnosis.pinned);
+    Require(reporter.Pinned());
     Require(report->start >= 0 && report->length >= 0);
     Require(report->start + report->length <= tallyline::Length(text));
-    Require(diagnosis.report.kind == report->kind && diagnosis.report.start == report->start &&
-            diagnosis.report.length == report->length);
     return 0;
 }

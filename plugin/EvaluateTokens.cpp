@@ -6,7 +6,9 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
+#include "plugin/FailurePlaces.h"
 #include "plugin/SymbolTable.h"
 #include "values/MathLibrary.h"
 #include "values/NumberText.h"
@@ -19,17 +21,25 @@ namespace {
 // Pass 1 reads the incoming tokens once and turns them into a plain program: a list of items,
 // each a number or an infix operator, kept in two side arrays. Passes 2 to 6 rewrite that
 // program in place, each from item 0 up, and never look at a token or a text again. Every
-// failure throws ValueFault.
+// failure goes through the policy P (FailurePlaces.h), which throws ValueFault; the report's
+// policy also keeps each item's place in the text, moved with the item.
 constexpr std::int32_t kCapacity = static_cast<std::int32_t>(TokenList::extent);
 constexpr std::int8_t kNumber = -1;  // the operator entry of an item that is a number
 
+template <typename P>
 struct Program {
+    using Range = typename P::Range;
+    // The arrays are left unset: every item is written before it is read.
+    explicit Program(const P& policy) : places(policy) {}
+    const P& places;
     std::int32_t count = 0;
     std::array<std::int8_t, kCapacity> op;  // an infix Symbol, or kNumber; set below count
     std::array<double, kCapacity> number;   // set where op is kNumber
     int powers = 0;                         // how many operators passes 2, 3 and 5 will meet
     int products = 0;
     int words = 0;
+    [[no_unique_address]] typename P::Items where;  // each item's place in the text
+    [[no_unique_address]] Range start;              // the empty place where the level begins
 
     bool IsNumber(std::int32_t item) const { return op[static_cast<std::size_t>(item)] == kNumber; }
     double& At(std::int32_t item) { return number[static_cast<std::size_t>(item)]; }
@@ -39,13 +49,21 @@ struct Program {
         const auto f = static_cast<std::size_t>(from);
         op[t] = op[f];
         if (op[f] == kNumber) number[t] = number[f];
+        where.Set(to, where[from]);
     }
-    void SetNumber(std::int32_t item, double x) {
+    void SetNumber(std::int32_t item, double x, Range place) {
         op[static_cast<std::size_t>(item)] = kNumber;
         number[static_cast<std::size_t>(item)] = x;
+        where.Set(item, place);
     }
-    void SetOperator(std::int32_t item, std::int32_t symbol) {
+    void SetOperator(std::int32_t item, std::int32_t symbol, Range place) {
         op[static_cast<std::size_t>(item)] = static_cast<std::int8_t>(symbol);
+        where.Set(item, place);
+    }
+    // x, which is a finite result of the items at place, or a failure: too large.
+    double Finite(double x, Range place) const {
+        if (!std::isfinite(x)) places.Fail(Failure::TooLarge, place);
+        return x;
     }
 };
 
@@ -74,7 +92,8 @@ static_assert([] {
     return true;
 }());
 
-Reading Read(const Value& token) {
+// Inlined into pass 1, its one caller, whatever the compiler's estimate: a call per token costs.
+[[gnu::always_inline]] inline Reading Read(const Value& token) {
     using Kind = Reading::Kind;
     switch (token.kind()) {
         case Value::Kind::Double:
@@ -105,69 +124,73 @@ Reading Read(const Value& token) {
 
 // Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
 // that no two numbers stand side by side, that an infix operator stands neither first nor
-// last, and that every operand is a number. An Empty token counts as 0.
-void FoldSigns(ConstTokenList t, std::int32_t count, Program& p) {
+// last, and that every operand is a number. An Empty token counts as 0. A number's place
+// begins at the signs folded into it, but for a first one right after a number, which reads
+// as that number's operator.
+template <typename P>
+void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
     using Kind = Reading::Kind;
+    using Range = typename P::Range;
+    const P& places = p.places;
+    if (count > 0) p.start = P::GapBefore(places.Token(0));
     double sign = 1.0;
     std::int32_t w = 0;
+    std::int32_t signs = -1;   // the first sign token of the number's place, or -1
     bool afterNumber = false;  // whether the token before this one is a number
     for (std::int32_t r = 0; r < count; ++r) {
         const bool last = r == count - 1;
-        const Reading token = Read(t[static_cast<std::size_t>(r)]);
+        const Value& value = t[static_cast<std::size_t>(r)];
+        const Reading token = Read(value);
         const bool isNumber = token.kind == Kind::Number;
-        if (isNumber && afterNumber) throw ValueFault();
+        if (isNumber && afterNumber) {
+            places.Fail(Failure::AdjacentOperands, P::Join(p.where[w - 1], places.Token(r)));
+        }
+        const bool wasNumber = afterNumber;
         afterNumber = isNumber;
         if (token.kind == Kind::Symbol) {
             const Role role = Entry(token.symbol).role;
             if (role == Role::Sign) {
-                if (last) throw ValueFault();
+                if (last) places.Fail(Failure::MissingOperand, places.Token(r));
                 if (token.symbol == kMinus) sign = -sign;
+                if (signs < 0 && SignOpensPlace(wasNumber)) signs = r;
                 continue;
             }
             // A function name without its bracket, or an infix operator at either end.
-            if (role == Role::Function || r == 0 || last) throw ValueFault();
+            if (role == Role::Function) {
+                places.Fail(Failure::FunctionWithoutBracket, places.Token(r));
+            }
+            if (r == 0 || last) places.Fail(Failure::MissingOperand, places.Token(r));
             ++(role == Role::Power ? p.powers : (role == Role::Product ? p.products : p.words));
-            p.SetOperator(w++, token.symbol);
+            p.SetOperator(w++, token.symbol, places.Token(r));
         } else {
-            if (token.kind == Kind::NotNumeric) throw ValueFault();
-            p.SetNumber(w++, token.number * sign);  // 0 for Empty
+            const Range place =
+                signs < 0 ? places.Token(r) : P::Join(places.Token(signs), places.Token(r));
+            if (token.kind == Kind::NotNumeric)
+                places.FailOperand(value.text(), places.Token(r), place);
+            p.SetNumber(w++, token.number * sign, place);  // 0 for Empty
         }
         sign = 1.0;
+        signs = -1;
     }
     p.count = w;
 }
 
-// Pass 5: value {op value}, grouped from the left. The value kept last is the left
-// operand, so a chain of one pass's operators folds from left to right. An operand that is
-// itself an operator (two operators side by side) fails.
-template <typename IsOperator, typename Apply>
-void ApplyInfix(Program& p, IsOperator isOperator, Apply apply) {
-    std::int32_t w = 0;
-    for (std::int32_t r = 0; r < p.count;) {
-        const std::int8_t op = p.op[static_cast<std::size_t>(r)];
-        if (op != kNumber && isOperator(op)) {
-            if (w == 0 || r + 1 >= p.count || !p.IsNumber(w - 1) || !p.IsNumber(r + 1)) {
-                throw ValueFault();
-            }
-            p.At(w - 1) = apply(op, p.At(w - 1), p.At(r + 1));
-            r += 2;
-        } else {
-            p.Copy(w++, r++);
-        }
-    }
-    p.count = w;
-}
-
-double ApplyPower(std::int8_t, double base, double exponent) {
+// base ^ exponent, whose operands stand at place.
+template <typename P>
+double ApplyPower(const Program<P>& p, double base, double exponent, typename P::Range place) {
     // A negative base keeps its sign outside the power: -(|b| ^ e).
-    if (base < 0.0) return -Finite(mathlib::Pow(std::fabs(base), exponent));
-    return Finite(mathlib::Pow(base, exponent));
+    const double y =
+        base < 0.0 ? -mathlib::Pow(std::fabs(base), exponent) : mathlib::Pow(base, exponent);
+    if (!std::isfinite(y)) p.places.FailPower(base, exponent, place);
+    return y;
 }
 
-double ApplyProduct(std::int8_t op, double left, double right) {
-    if (op == kTimes) return Finite(left * right);
-    if (right == 0.0) throw ValueFault();
-    return Finite(left / right);
+template <typename P>
+double ApplyProduct(const Program<P>& p, std::int8_t op, double left, double right,
+                    typename P::Range place) {
+    if (op == kTimes) return p.Finite(left * right, place);
+    if (right == 0.0) p.places.Fail(Failure::DivisionByZero, place);
+    return p.Finite(left / right, place);
 }
 
 // By index, not through the table: a compare instead of a load of the entry.
@@ -181,14 +204,21 @@ static_assert(Entry(kPower).role == Role::Power && Entry(kTimes).role == Role::P
               Entry(kDivide).role == Role::Product);
 
 // Operand: value {"^" value}. The number at item r with the powers that follow it folded in,
-// from the left; r moves past them. Fails where an operand is an operator.
-[[gnu::always_inline]] inline double PowerOperand(Program& p, std::int32_t& r) {
-    if (r >= p.count || !p.IsNumber(r)) throw ValueFault();
+// from the left; r moves past them, and `place` becomes the place of them all. Fails where an
+// operand is an operator: the operator before it misses its operand.
+template <typename P>
+[[gnu::always_inline]] inline double PowerOperand(Program<P>& p, std::int32_t& r,
+                                                  typename P::Range& place) {
+    if (r >= p.count || !p.IsNumber(r)) p.places.Fail(Failure::MissingOperand, p.where[r - 1]);
+    place = p.where[r];
     double x = p.At(r++);
     if (p.powers == 0) return x;
     while (r < p.count && IsPower(p.op[static_cast<std::size_t>(r)])) {
-        if (r + 1 >= p.count || !p.IsNumber(r + 1)) throw ValueFault();
-        x = ApplyPower(kPower, x, p.At(r + 1));
+        if (r + 1 >= p.count || !p.IsNumber(r + 1)) {
+            p.places.Fail(Failure::MissingOperand, p.where[r]);
+        }
+        place = P::Join(place, p.where[r + 1]);
+        x = ApplyPower(p, x, p.At(r + 1), place);
         r += 2;
     }
     return x;
@@ -200,26 +230,32 @@ static_assert(Entry(kPower).role == Role::Power && Entry(kTimes).role == Role::P
 // product operator whose left operand is an operator fails.
 // With kSum (no word operators in the program), pass 6 as well: each product is added to the
 // total as it is made, in the order pass 6 would add it, and the total is returned.
-template <bool kSum>
-double ApplyPowersAndProducts(Program& p) {
+template <bool kSum, typename P>
+double ApplyPowersAndProducts(Program<P>& p) {
+    using Range = typename P::Range;
     std::int32_t w = 0;
     double total = 0.0;
     for (std::int32_t r = 0; r < p.count;) {
         const std::int8_t op = p.op[static_cast<std::size_t>(r)];
         if (op != kNumber) {
-            if (IsPower(op) || IsProduct(op)) throw ValueFault();  // a word operator is left
+            // Only a word operator is left here.
+            if (IsPower(op) || IsProduct(op)) p.places.Fail(Failure::MissingOperand, p.where[r]);
             p.Copy(w++, r++);
             continue;
         }
-        double x = PowerOperand(p, r);
+        Range place;
+        double x = PowerOperand(p, r, place);
         while (r < p.count && IsProduct(p.op[static_cast<std::size_t>(r)])) {
             const std::int8_t product = p.op[static_cast<std::size_t>(r++)];
-            x = ApplyProduct(product, x, PowerOperand(p, r));
+            Range right;
+            const double y = PowerOperand(p, r, right);
+            place = P::Join(place, right);
+            x = ApplyProduct(p, product, x, y, place);
         }
         if constexpr (kSum) {
-            total = Finite(total + x);
+            total = p.Finite(total + x, P::Join(p.where[0], place));
         } else {
-            p.SetNumber(w++, x);
+            p.SetNumber(w++, x, place);
         }
     }
     p.count = w;
@@ -227,13 +263,25 @@ double ApplyPowersAndProducts(Program& p) {
 }
 
 // The word operators work on Int32s; their results, whole numbers, stay exact as Doubles.
-double ApplyWord(std::int8_t op, double left, double right) {
-    return Entry(op).word(Value(left), Value(right)).integer();
+template <typename P>
+double ApplyWord(const Program<P>& p, std::int8_t op, double left, double right,
+                 typename P::Range place) {
+    if constexpr (std::is_same_v<P, NoPlaces>) {
+        return Entry(op).word(Value(left), Value(right)).integer();
+    } else {
+        try {
+            return Entry(op).word(Value(left), Value(right)).integer();
+        } catch (const ValueFault&) {
+            p.places.FailWord(left, right, place);
+        }
+    }
 }
 
 // Pass 4: sum {word sum}. Each run of adjacent numbers becomes its sum; an empty run (before,
 // between or after word operators) becomes 0. Leaves 2n + 1 items for n word operators.
-void AddRuns(Program& p) {
+template <typename P>
+void AddRuns(Program<P>& p) {
+    using Range = typename P::Range;
     if (p.count <= 1) return;
     // Collapse each run onto its first item; the program only shrinks here.
     std::int32_t w = 0;
@@ -245,17 +293,25 @@ void AddRuns(Program& p) {
             continue;
         }
         double sum = 0.0;  // added from the left, as the run stands
-        for (; r < p.count && p.IsNumber(r); ++r) sum = Finite(sum + p.At(r));
-        p.SetNumber(w++, sum);
+        Range place = p.where[r];
+        for (; r < p.count && p.IsNumber(r); ++r) {
+            place = P::Join(place, p.where[r]);
+            sum = p.Finite(sum + p.At(r), place);
+        }
+        p.SetNumber(w++, sum, place);
     }
     const std::int32_t length = 2 * operators + 1;
-    if (length > kCapacity) throw ValueFault();
+    if (length > kCapacity) {
+        p.places.Fail(Failure::TooManyTokens, P::Join(p.where[0], p.where[w - 1]));
+    }
     // Spread right to left into s0 t1 s1 ... tn sn, filling empty runs with 0. The output is
     // the input with zeros inserted, so no unread item is overwritten.
     std::int32_t from = w - 1;
     for (std::int32_t to = length - 1; to >= 0; --to) {
         if (to % 2 == 0 && !(from >= 0 && p.IsNumber(from))) {
-            p.SetNumber(to, 0.0);
+            // Just after the operator before it; a gap first in the level (where only signs
+            // stand before a word operator) where the level begins, so that it takes them in.
+            p.SetNumber(to, 0.0, from >= 0 ? P::GapAfter(p.where[from]) : p.start);
         } else {
             p.Copy(to, from--);
         }
@@ -263,19 +319,34 @@ void AddRuns(Program& p) {
     p.count = length;
 }
 
+// Pass 5: sum {word sum}, the word operators grouped from the left over the 2n + 1 items that
+// pass 4 leaves.
+template <typename P>
+void ApplyWords(Program<P>& p) {
+    double x = p.At(0);
+    for (std::int32_t r = 1; r + 1 < p.count; r += 2) {
+        x = ApplyWord(p, p.op[static_cast<std::size_t>(r)], x, p.At(r + 1),
+                      P::Join(p.where[0], P::Through(p.where, r + 1, p.count)));
+    }
+    p.SetNumber(0, x, P::Join(p.where[0], p.where[p.count - 1]));
+    p.count = 1;
+}
+
 // Pass 6: the sum of what is left, as a Double; 0 for an empty program.
-double Total(Program& p) {
+template <typename P>
+double Total(Program<P>& p) {
     double total = 0.0;
     for (std::int32_t r = 0; r < p.count; ++r) {
-        if (!p.IsNumber(r)) throw ValueFault();
-        total = Finite(total + p.At(r));
+        if (!p.IsNumber(r)) p.places.Fail(Failure::MissingOperand, p.where[r]);
+        total = p.Finite(total + p.At(r), P::Join(p.where[0], p.where[r]));
     }
     return total;
 }
 
 // The passes over a whole program.
-double EvaluateProgram(ConstTokenList t, std::int32_t count) {
-    Program p;
+template <typename P>
+double EvaluateProgram(ConstTokenList t, std::int32_t count, const P& places) {
+    Program<P> p(places);
     FoldSigns(t, count, p);
     // Without word operators the program is one run, and adding it up in pass 6 gives what
     // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
@@ -286,19 +357,19 @@ double EvaluateProgram(ConstTokenList t, std::int32_t count) {
     }
     if (p.powers > 0 || p.products > 0) ApplyPowersAndProducts<false>(p);
     AddRuns(p);
-    ApplyInfix(
-        p, [](std::int8_t) { return true; }, ApplyWord);
+    ApplyWords(p);
     return Total(p);
 }
 
 }  // namespace
 
+template <typename P>
 Value detail::EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t TotalCount,
-                             bool& ReportError) {
+                             bool& ReportError, const P& places) {
     const ConstTokenList t = SymbolReferences;
     try {
-        if (TotalCount > kCapacity) throw ValueFault();
-        const double total = EvaluateProgram(t, TotalCount);
+        if (TotalCount > kCapacity) places.Fail(Failure::TooManyTokens, places.Level());
+        const double total = EvaluateProgram(t, TotalCount, places);
         ReportError = false;
         return Value(total);
     } catch (const ValueFault&) {
@@ -306,5 +377,8 @@ Value detail::EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t Total
         return Value();
     }
 }
+
+template Value detail::EvaluatePasses(ConstTokenList, std::int32_t, bool&, const NoPlaces&);
+template Value detail::EvaluatePasses(ConstTokenList, std::int32_t, bool&, const Places&);
 
 }  // namespace tallyline::math

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "plugin/FailurePlaces.h"
 #include "values/NumberText.h"
 
 namespace tallyline::math {
@@ -16,8 +17,11 @@ namespace tallyline::math {
 using ConstTokenList = std::span<const Value, TokenList::extent>;
 
 namespace detail {
-// The evaluation passes over any level; EvaluateTokens below is the entry.
-Value EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t TotalCount, bool& ReportError);
+// The evaluation passes over any level, failing through `places` (NoPlaces or Places);
+// EvaluateTokens below is the entry.
+template <typename P>
+Value EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t TotalCount, bool& ReportError,
+                     const P& places);
 }  // namespace detail
 
 // Whether the level holds one value alone that every pass leaves as it is: a bracket's or a
@@ -43,16 +47,18 @@ inline bool IsOneFiniteValue(ConstTokenList SymbolReferences, std::int32_t Total
 // Evaluates the tokens of one completed level, slots 0 to TotalCount - 1 of SymbolReferences:
 // operand texts, operator texts of the symbol table and Doubles (values of brackets and
 // functions). Returns the level's value as a Double with ReportError false, or Empty with
-// ReportError true. It reads the list and writes nothing into it.
+// ReportError true. It reads the list and writes nothing into it. A failure goes through
+// `places`, which the report's policy tells where and why.
+template <typename P = NoPlaces>
 inline Value EvaluateTokens(ConstTokenList SymbolReferences, std::int32_t TotalCount,
-                            bool& ReportError) {
+                            bool& ReportError, const P& places = P{}) {
     // The commonest level, one value alone, which every pass leaves as it is, inline: the
     // passes cost about 40 instructions more for a Double, 120 for an operand text.
     if (double x = 0; IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
         ReportError = false;
         return Value(x);
     }
-    return detail::EvaluatePasses(SymbolReferences, TotalCount, ReportError);
+    return detail::EvaluatePasses(SymbolReferences, TotalCount, ReportError, places);
 }
 
 }  // namespace tallyline::math

@@ -4,8 +4,10 @@
 #include <tallyline/values/Value.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "plugin/EvaluateTokens.h"
+#include "plugin/FailurePlaces.h"
 #include "plugin/SymbolTable.h"
 #include "values/NumberText.h"
 #include "values/Operations.h"
@@ -19,13 +21,15 @@ inline std::int32_t SymbolNamed(const Value& parent) {
 }
 
 // SY_Finalize's work on any level, `symbol` the symbol that ParentSymbol is (or -1), in the trap
-// that turns every failure into ReportError.
+// that turns every failure into ReportError; a failure goes through `places` (FailurePlaces.h).
+template <typename P = NoPlaces>
 [[gnu::always_inline]] inline void FinalizeLevel(std::int32_t symbol, TokenList& SymbolReferences,
                                                  std::int32_t TotalCount, Value& ExpressionResult,
-                                                 bool& ReportError, Value& ParentSymbol) {
+                                                 bool& ReportError, Value& ParentSymbol,
+                                                 const P& places = P{}) {
     try {
         if (ParentSymbol.IsEmpty()) {  // a plain bracket, or the whole expression
-            ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+            ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError, places);
             return;
         }
         const std::int32_t function =
@@ -34,22 +38,38 @@ inline std::int32_t SymbolNamed(const Value& parent) {
             // ABS goes through text: ToText and back. ToText writes digits that read back to
             // the same Double, so the step changes no value; it is kept so that ABS gives
             // whatever the number's text form reads as.
-            const Value value = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+            const Value value = EvaluateTokens(SymbolReferences, TotalCount, ReportError, places);
             ParentSymbol = Value(ToNumber(Value(ToText(Abs(value)))));
+            places.StandForNode();
             return;
         }
         if (function >= 0) {
-            const double x = ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError));
-            ParentSymbol = Value(Entry(function).function(x));
+            const double x =
+                ToNumber(EvaluateTokens(SymbolReferences, TotalCount, ReportError, places));
+            if constexpr (std::is_same_v<P, NoPlaces>) {
+                ParentSymbol = Value(Entry(function).function(x));
+            } else {
+                if (ReportError) return;  // the argument failed, and its failure is the first
+                try {
+                    ParentSymbol = Value(Entry(function).function(x));
+                } catch (const ValueFault&) {
+                    places.FailFunction(function, x, places.Node());
+                }
+                places.StandForNode();
+            }
             return;
         }
         // No symbol is numeric (an operator in front of a bracket is the commonest parent), so
         // only another parent is tried as a number: 34 instructions a bracket less.
         if (symbol < 0 && NotEqualEmpty(ParentSymbol) && IsNumeric(ParentSymbol)) {
-            ReportError = true;
-            return;
+            if constexpr (std::is_same_v<P, NoPlaces>) {
+                ReportError = true;
+                return;
+            } else {
+                places.Fail(Failure::AdjacentOperands, places.NumberAndNode());
+            }
         }
-        ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError);
+        ExpressionResult = EvaluateTokens(SymbolReferences, TotalCount, ReportError, places);
     } catch (...) {
         ReportError = true;
     }

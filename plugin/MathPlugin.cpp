@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "plugin/Diagnosis.h"
 #include "plugin/EvaluateTokens.h"
 #include "plugin/FinalizeLevel.h"
 #include "plugin/MathEvents.h"
 #include "plugin/OneValueFunction.h"
+#include "plugin/Report.h"
 #include "plugin/SymbolTable.h"
 #include "values/Operations.h"
 #include "values/Text.h"
@@ -20,12 +20,7 @@ using namespace math;
 MathPlugin::Events MathPlugin::events_;
 
 MathPlugin::MathPlugin() : SY(&events_) {
-    const std::vector<std::string> enterNodes{"("};
-    const std::vector<std::string> exitNodes{")"};
-    const std::vector<std::string> nonSymbols{"\t", "\r\n", " "};
-    SY.SetNonSymbols(nonSymbols);
-    SY.SetBreakSymbols(std::vector<std::string>(SymbolTable.begin(), SymbolTable.end()));
-    SY.SetNodeSymbols(enterNodes, exitNodes);
+    GiveSymbols(SY);
 }
 
 // A plug-in made afresh: the symbols are the same for every plug-in. Not noexcept, since making
@@ -48,15 +43,8 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError) {
 
 Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError,
                                  std::optional<FailureReport>& Report) {
-    Value value = MathExpression(Expression, IsError);
-    Report.reset();
-    if (!IsError) return value;
-    if (!diagnosis_) diagnosis_ = std::make_unique<tallyline::detail::DiagnosisSpace>();
-    const Diagnosis diagnosis = Diagnose(Expression, *diagnosis_);
-    // The second pass fails where the first did; should it ever not, the whole text is named.
-    Report = diagnosis.failed ? diagnosis.report
-                              : FailureReport{Failure::NotANumber, 0, Length(Expression), {}};
-    return value;
+    if (!reporter_) reporter_ = std::make_unique<tallyline::detail::Reporter>();
+    return reporter_->Evaluate(Expression, IsError, Report);
 }
 
 // One completed level. A function named in front of its bracket takes the level's value as

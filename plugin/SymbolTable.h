@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "values/Operations.h"
 #include "values/Text.h"
@@ -49,6 +51,7 @@ struct SymbolEntry {
     Role role;
     Value (*word)(const Value&, const Value&) = nullptr;  // a word operator's operation
     double (*function)(double) = nullptr;  // a function's, except ABS, which goes through text
+    bool (*defined)(double) = nullptr;     // where a function is defined, if not everywhere
 };
 
 // The 20 symbols, in the order of the enumeration above.
@@ -62,18 +65,23 @@ inline constexpr std::array<SymbolEntry, 20> kSymbols = {{
     {"OR", Role::Word, Or},
     {"MOD", Role::Word, Mod},
     {"XOR", Role::Word, Xor},
-    {"SQR", Role::Function, nullptr, Sqr},
+    {"SQR", Role::Function, nullptr, Sqr, SqrDefined},
     {"TAN", Role::Function, nullptr, Tan},
     {"ATN", Role::Function, nullptr, Atn},
     {"SIN", Role::Function, nullptr, Sin},
     {"COS", Role::Function, nullptr, Cos},
     {"EXP", Role::Function, nullptr, Exp},
-    {"LOG", Role::Function, nullptr, Log},
+    {"LOG", Role::Function, nullptr, Log, LogDefined},
     {"ABS", Role::Function},
     {"SGN", Role::Function, nullptr, Sgn},
     {"EQV", Role::Word, Eqv},
     {"IMP", Role::Word, Imp},
 }};
+
+// The calculator's node pair and its separators, as the plug-in hands them to its engine.
+inline constexpr std::string_view kOpenBracket = "(";
+inline constexpr std::string_view kCloseBracket = ")";
+inline constexpr std::array<std::string_view, 3> kSeparators = {"\t", "\r\n", " "};
 
 // The symbols' texts, as the plug-in hands them to its engine.
 inline constexpr std::array<std::string_view, kSymbols.size()> SymbolTable = [] {
@@ -81,6 +89,14 @@ inline constexpr std::array<std::string_view, kSymbols.size()> SymbolTable = [] 
     for (std::size_t k = 0; k < kSymbols.size(); ++k) texts[k] = kSymbols[k].text;
     return texts;
 }();
+
+// Gives an engine the calculator's lists: its separators, its symbols and its brackets.
+template <typename Engine>
+void GiveSymbols(Engine& engine) {
+    engine.SetNonSymbols(std::vector<std::string>(kSeparators.begin(), kSeparators.end()));
+    engine.SetBreakSymbols(std::vector<std::string>(SymbolTable.begin(), SymbolTable.end()));
+    engine.SetNodeSymbols({std::string(kOpenBracket)}, {std::string(kCloseBracket)});
+}
 
 // The entry of a symbol's index.
 constexpr const SymbolEntry& Entry(std::int32_t symbol) {

@@ -114,6 +114,10 @@ std::optional<double> ParseNumber(std::string_view text) {
     return ParseOtherNumber(text);
 }
 
+bool HasNumberShape(std::string_view text) {
+    return ReadShape(text).has_value();
+}
+
 std::optional<double> ParseOtherNumber(std::string_view text) {
     const std::optional<Shape> shape = ReadShape(text);
     if (!shape) return std::nullopt;

@@ -53,6 +53,10 @@ std::optional<double> ParseNumber(std::string_view text);
 // ParseNumber for a text that ParsePlainDecimal has refused, for callers that tried it first.
 std::optional<double> ParseOtherNumber(std::string_view text);
 
+// Whether the text is numeric text, whatever its value: also a number too large for a Double,
+// which ParseNumber refuses.
+bool HasNumberShape(std::string_view text);
+
 // Whether ParseNumber reads the text whole as a number.
 inline bool IsNumericText(std::string_view text) {
     return ParseNumber(text).has_value();

@@ -172,7 +172,7 @@ bool NotEqualEmpty(const Value& value) {
 }
 
 double Sqr(double x) {
-    if (x < 0.0) throw ValueFault();
+    if (!SqrDefined(x)) throw ValueFault();
     return Finite(std::sqrt(x));
 }
 double Tan(double x) {
@@ -191,7 +191,7 @@ double Exp(double x) {
     return Finite(mathlib::Exp(Finite(x)));
 }
 double Log(double x) {
-    if (!(x > 0.0)) throw ValueFault();
+    if (!LogDefined(x)) throw ValueFault();
     return Finite(mathlib::Log(x));
 }
 double Sgn(double x) {

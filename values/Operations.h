@@ -62,6 +62,13 @@ bool NotEqualEmpty(const Value& value);
 // or below 0, and every one fails where its result would not be finite. Sgn gives -1, 0 or 1.
 double Sqr(double x);
 double Tan(double x);
+// The arguments where Sqr and Log are defined; the others are defined at every finite x.
+constexpr bool SqrDefined(double x) {
+    return !(x < 0.0);
+}
+constexpr bool LogDefined(double x) {
+    return x > 0.0;
+}
 double Atn(double x);
 double Sin(double x);
 double Cos(double x);

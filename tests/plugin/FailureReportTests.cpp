@@ -2,6 +2,7 @@
 #include <tallyline/plugin/MathPlugin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,8 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/Diagnosis.h"
+#include "plugin/Report.h"
+#include "values/TestDoubles.h"
 #include "values/Text.h"
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace tallyline {
 namespace {
@@ -106,10 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"2(3)", Failure::AdjacentOperands, 0, 4},
         Failing{"(1)(2)", Failure::AdjacentOperands, 0, 6},
         Failing{"1+2 3", Failure::AdjacentOperands, 2, 3},
+        // CR LF separates; a lone CR is part of an operand
+        Failing{"1\r\n2", Failure::AdjacentOperands, 0, 4},
+        Failing{"1+2\r", Failure::NotANumber, 2, 2}, Failing{"2*-abc", Failure::NotANumber, 2, 4},
+        // a text in front of a bracket that reads as the number 0 is still an operand
+        Failing{"00000000000000000(1/0)", Failure::AdjacentOperands, 0, 22},
+        // a bracket's place is its own, not joined to an operator before it
+        Failing{"*(1)", Failure::MissingOperand, 0, 1},
+        Failing{"1\t+", Failure::MissingOperand, 2, 1},
         Failing{"sqr(4) 5", Failure::AdjacentOperands, 0, 8},
         // texts that are no number, function names without a bracket
         Failing{"1+abc", Failure::NotANumber, 2, 3}, Failing{"1.2.3*2", Failure::NotANumber, 0, 5},
         Failing{"1e+5", Failure::NotANumber, 0, 2},
+        // a number too large for a Double is a number still
+        Failing{"2e308", Failure::TooLarge, 0, 5}, Failing{"1e400+1", Failure::TooLarge, 0, 5},
+        Failing{"2*-1E999", Failure::TooLarge, 2, 6},
         Failing{"\xC3\xA9+1", Failure::NotANumber, 0, 1},
         Failing{"sqr 16", Failure::FunctionWithoutBracket, 0, 3},
         Failing{"2*LOG", Failure::FunctionWithoutBracket, 2, 3},
@@ -121,13 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"1+2/0", Failure::DivisionByZero, 2, 3},
         Failing{"2*(1/(3-3))", Failure::DivisionByZero, 3, 7},
         Failing{"7 MOD 0", Failure::DivisionByZero, 0, 7},
+        Failing{"1 OR 0 MOD 0", Failure::DivisionByZero, 0, 12},
+        // the gap between two word operators reads as 0, and shows with the operator after it
+        Failing{"7 MOD EQV 4", Failure::DivisionByZero, 0, 11},
+        Failing{"7 MOD EQV OR 4", Failure::DivisionByZero, 0, 14},
+        // zero to a negative power divides by zero; a negative base keeps its sign outside
         Failing{"0^-1", Failure::DivisionByZero, 0, 4},
+        Failing{"exp(-800)^-1", Failure::DivisionByZero, 0, 12},
+        Failing{"(-8)^0.5/0", Failure::DivisionByZero, 0, 10},
+        Failing{"(-8)^0.5+1/0", Failure::DivisionByZero, 9, 3},
+        Failing{"3*(-2)/0", Failure::DivisionByZero, 0, 8},
+        Failing{"1+-2/0", Failure::DivisionByZero, 2, 4},
         Failing{"1+sqr(-1)", Failure::OutsideDomain, 2, 7, "SQR"},
         Failing{"log(0)", Failure::OutsideDomain, 0, 6, "LOG"},
         Failing{"LOG(1-2)*3", Failure::OutsideDomain, 0, 8, "LOG"},
         Failing{"exp(1000)", Failure::TooLarge, 0, 9, "EXP"},
         Failing{"1e308*10", Failure::TooLarge, 0, 8},
         Failing{"1e308+1e308", Failure::TooLarge, 0, 11},
+        // the sign in front of the first operand belongs to it
+        Failing{"-1e308-1e308", Failure::TooLarge, 0, 12},
+        Failing{"2+-1e308-1e308", Failure::TooLarge, 0, 14},
+        Failing{"-7 -2147483648 MOD 2", Failure::OutsideInt32, 0, 20},
         Failing{"10^400", Failure::TooLarge, 0, 6},
         Failing{"1e308*1+1e308*1", Failure::TooLarge, 0, 15},
         Failing{"1e10 AND 1", Failure::OutsideInt32, 0, 10},
@@ -136,18 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"1/0+(sqr(-1))", Failure::OutsideDomain, 5, 7, "SQR"}),
     [](const auto& row) { return std::to_string(row.index); });
 
-// Every text gets a report exactly when it fails, inside the text, the same each time; and the
-// second pass's values are the plug-in's own, bit for bit. Random texts from a small alphabet
-// of the language's pieces reach every kind; a failing case is printed with its seed.
+// Every text gets a report exactly when it fails, inside the text, the same each time, named by
+// a rule of its own; and the report's call gives the plain call's values, bit for bit. Random
+// texts from a small alphabet of the language's pieces reach every kind; a failing case is
+// printed with its seed (TALLYLINE_REPORT_SEED replays one).
 TEST(FailureReport, ExistsExactlyWhenTheExpressionFails) {
     static constexpr std::string_view kPieces[] = {
         "1",   "2",   "0", "0.5", "1e308", "2^40", "(",   ")",  "(",   ")",   "+",
         "-",   "*",   "/", "^",   " ",     "AND",  "MOD", "OR", "sqr", "log", "exp",
         "abs", "sgn", "x", "7",   "3.25",  "1e5",  "sin", "-",  "(",   ")",   "\xC3\xA9"};
-    const std::uint64_t seed = 20261231;
+    const std::uint64_t seed = testing_doubles::SeedOfThisRun("TALLYLINE_REPORT_SEED");
+    std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
     std::mt19937_64 random(seed);
     MathPlugin plugin;
-    detail::DiagnosisSpace space;
+    detail::Reporter reporter;
     int failures = 0;
     for (int n = 0; n < 20000; ++n) {
         std::string text;
@@ -156,15 +189,21 @@ TEST(FailureReport, ExistsExactlyWhenTheExpressionFails) {
         bool isError = false;
         std::optional<FailureReport> report;
         const Value value = plugin.MathExpression(text, isError, report);
-        const math::Diagnosis diagnosis = math::Diagnose(text, space);
-        ASSERT_EQ(diagnosis.failed, isError) << "'" << text << "', seed " << seed;
+        bool plainError = !isError;
+        const Value plain = plugin.MathExpression(text, plainError);
+        ASSERT_EQ(plainError, isError) << "'" << text << "', seed " << seed;
         ASSERT_EQ(report.has_value(), isError) << "'" << text << "', seed " << seed;
         if (!isError) {
-            ASSERT_EQ(diagnosis.value, value.number()) << "'" << text << "', seed " << seed;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(plain.number()),
+                      std::bit_cast<std::uint64_t>(value.number()))
+                << "'" << text << "', seed " << seed;
             continue;
         }
         ++failures;
-        EXPECT_TRUE(diagnosis.pinned) << "'" << text << "', seed " << seed;
+        bool reporterError = false;
+        std::optional<FailureReport> named;
+        reporter.Evaluate(text, reporterError, named);
+        EXPECT_TRUE(reporter.Pinned()) << "'" << text << "', seed " << seed;
         const std::int32_t length = Length(text);
         EXPECT_GE(report->start, 0) << "'" << text << "'";
         EXPECT_GE(report->length, 0) << "'" << text << "'";
@@ -193,6 +232,38 @@ TEST(FailureReport, ReadsOnlyTheTextItIsHanded) {
         EXPECT_TRUE(isError) << text;
         EXPECT_EQ(report.has_value(), isError) << text;
     }
+}
+
+// A text the engine takes is never too long: 2^31 - 1 bytes, an unclosed bracket and zero
+// bytes, fails as that bracket; one byte more is too long. The text is a mapping of zero pages,
+// which the scan reads without making them resident; skipped where no such mapping is made.
+TEST(FailureReport, TextTooLongOnlyPastTheEnginesLength) {
+#if __has_include(<sys/mman.h>) && SIZE_MAX > UINT32_MAX
+    constexpr std::size_t kLongest = 2147483647;
+    void* const mapping = mmap(nullptr, kLongest + 1, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED) GTEST_SKIP() << "no mapping of 2 GiB";
+    char* const text = static_cast<char*>(mapping);
+    text[0] = '(';
+    MathPlugin plugin;
+    for (const std::size_t size : {kLongest, kLongest + 1}) {
+        bool isError = false;
+        std::optional<FailureReport> report;
+        plugin.MathExpression(std::string_view(text, size), isError, report);
+        ASSERT_TRUE(isError);
+        ASSERT_TRUE(report.has_value());
+        if (size == kLongest) {
+            EXPECT_STREQ(NameOf(report->kind), "UnclosedBracket");
+            EXPECT_EQ(report->start, 0);
+            EXPECT_EQ(report->length, 1);
+        } else {
+            EXPECT_STREQ(NameOf(report->kind), "TextTooLong");
+        }
+    }
+    munmap(mapping, kLongest + 1);
+#else
+    GTEST_SKIP() << "no mapping of 2 GiB on this platform";
+#endif
 }
 
 TEST(FailureReport, IsEmptiedBySuccess) {
