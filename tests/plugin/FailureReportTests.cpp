@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"*(1)", Failure::MissingOperand, 0, 1},
         Failing{"1\t+", Failure::MissingOperand, 2, 1},
         Failing{"sqr(4) 5", Failure::AdjacentOperands, 0, 8},
+        Failing{"-5(1)", Failure::AdjacentOperands, 0, 5},
+        Failing{"2--5(1)", Failure::AdjacentOperands, 2, 5},
         // texts that are no number, function names without a bracket
         Failing{"1+abc", Failure::NotANumber, 2, 3}, Failing{"1.2.3*2", Failure::NotANumber, 0, 5},
         Failing{"1e+5", Failure::NotANumber, 0, 2},
