@@ -49,7 +49,6 @@ struct Level {
     std::int32_t exitIndex = -1;          // -1 for a level without an exit symbol
     std::uint32_t depth = 0;              // its index in the level stack, set once
     Value parentHolder;                   // ParentSymbol of its nodes, kept from node to node
-    TextRange enter;                      // its enter symbol, kept for an owner that wants places
 };
 
 // The storage of one open resolution, kept from one resolution to the next so that the steady
@@ -61,7 +60,10 @@ struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;       // kept up to date only where the loop leaves a resolution
     std::vector<Value> slots = std::vector<Value>(kTokenSlots);  // grows only at a push
-    std::vector<TextRange> places;  // beside slots, for an owner that wants places; else empty
+    // For an owner that wants places, else empty: beside slots, each token's place, and beside
+    // levels, each level's enter symbol (apart, so that a level's record keeps its size).
+    std::vector<TextRange> places;
+    std::vector<TextRange> enters;
     // levels.size() and slots.size() as plain counts: no division by the element size.
     std::size_t levelCount = 0;
     std::size_t slotCount = kTokenSlots;
@@ -207,6 +209,7 @@ private:
                   std::size_t at, std::uint64_t text) const;
     std::int32_t CharactersRead(resolver::Stop stop, std::size_t end, bool wide) const;
     [[noreturn]] static void Fail(const Frame& f, ScanFault why, std::size_t from, std::size_t to);
+    static TextRange EnterOf(const Frame& f, const Cursor& c);
     static void Place(const Frame& f, const Cursor& c, std::size_t slot, std::size_t from,
                       std::size_t to);
 
@@ -337,7 +340,7 @@ template <typename Owner>
     for (;;) {
         if (c.at >= f.size) {  // an empty text, or a symbol ended it
             if (c.level->exitIndex != -1) {
-                Fail(f, ScanFault::MissingExit, c.level->enter.from, c.level->enter.to);
+                Fail(f, ScanFault::MissingExit, EnterOf(f, c).from, EnterOf(f, c).to);
             }
             if (!f.lists->allSet) Fail(f, ScanFault::KindNotSet, c.at, c.at);
             return Outcome::PastEnd;
@@ -410,7 +413,7 @@ template <typename Owner>
     -> Outcome {
     const std::size_t step = CharBytes(text_, c.at);
     if (c.level->exitIndex != -1 && c.at + step >= f.size) {
-        Fail(f, ScanFault::MissingExit, c.level->enter.from, c.level->enter.to);
+        Fail(f, ScanFault::MissingExit, EnterOf(f, c).from, EnterOf(f, c).to);
     }
     if (c.at + step == f.size) {
         StoreOperand(f, c, c.pending, f.size);
@@ -516,7 +519,7 @@ template <typename Owner>
     level.classes = f.classes + table;
     level.parent = &c.level->parentHolder;
     level.exitIndex = exitIndex;
-    if constexpr (WantsPlaces<Owner>) level.enter = {open, start};
+    if constexpr (WantsPlaces<Owner>) f.work->enters[depth] = {open, start};
     ++f.state->openLevels;
     c.at = c.pending = start;
     c.slots = level.slots;
@@ -531,6 +534,7 @@ template <typename Owner>
 void Resolution<Owner>::GrowLevels() {
     work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
     ++work_->levelCount;
+    if constexpr (WantsPlaces<Owner>) work_->enters.resize(work_->levelCount);
     levels_ = work_->levels.data();
     for (std::size_t k = 1; k < work_->levelCount; ++k) {
         levels_[k].parent = &levels_[k - 1].parentHolder;
@@ -623,7 +627,7 @@ template <typename Owner>
             if (level.depth == 0) {
                 places.level = {0, level.exitIndex == -1 ? f.size : c.at};
             } else {
-                places.level = {level.enter.from, c.at};
+                places.level = {EnterOf(f, c).from, c.at};
                 const resolver::Level& enclosing = c.level[-1];
                 places.before = {enclosing.slots, enclosing.count};
                 places.beforePlaces = {f.work->places.data() + enclosing.base, enclosing.count};
@@ -653,7 +657,7 @@ template <typename Owner>
     Value& result = c.slots[-1];
     Complete(f, c, reported, result);
     PopRecord(f, *c.level);
-    const std::size_t open = c.level->enter.from;  // kept only for an owner that wants places
+    const std::size_t open = EnterOf(f, c).from;
     resolver::Level& level = *--c.level;
     c.slots = level.slots;
     c.count = level.count;
@@ -772,13 +776,27 @@ template <typename Owner>
 // Ends the resolution for a failure of the scan itself, telling an owner that wants places why
 // and where first.
 template <typename Owner>
-void Resolution<Owner>::Fail(const Frame& f, ScanFault why, std::size_t from, std::size_t to) {
+[[gnu::always_inline]] inline void Resolution<Owner>::Fail(const Frame& f, ScanFault why,
+                                                           std::size_t from, std::size_t to) {
     if constexpr (WantsPlaces<Owner>) {
         if (f.owner) f.owner->Failed(why, {from, to});
     } else {
         (void)f, (void)why, (void)from, (void)to;
     }
     throw resolver::LevelFault();
+}
+
+// The enter symbol of the cursor's level, nested, for an owner that wants places; nothing for
+// any other owner.
+template <typename Owner>
+[[gnu::always_inline]] inline TextRange Resolution<Owner>::EnterOf(const Frame& f,
+                                                                   const Cursor& c) {
+    if constexpr (WantsPlaces<Owner>) {
+        return f.work->enters[c.level->depth];
+    } else {
+        (void)f, (void)c;
+        return {};
+    }
 }
 
 // Records, for an owner that wants places, that slot `slot` of the cursor's level holds the

@@ -152,7 +152,9 @@ void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
             if (role == Role::Sign) {
                 if (last) places.Fail(Failure::MissingOperand, places.Token(r));
                 if (token.symbol == kMinus) sign = -sign;
-                if (signs < 0 && SignOpensPlace(wasNumber)) signs = r;
+                if constexpr (P::kPlaces) {
+                    if (signs < 0 && SignOpensPlace(wasNumber)) signs = r;
+                }
                 continue;
             }
             // A function name without its bracket, or an infix operator at either end.
@@ -170,7 +172,7 @@ void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
             p.SetNumber(w++, token.number * sign, place);  // 0 for Empty
         }
         sign = 1.0;
-        signs = -1;
+        if constexpr (P::kPlaces) signs = -1;
     }
     p.count = w;
 }

@@ -34,6 +34,7 @@ struct FailureAt {
 
 // For the plain call: no places, and a failure is the bare signal.
 struct NoPlaces {
+    static constexpr bool kPlaces = false;
     struct Range {};
     struct Items {
         Range operator[](std::int32_t) const { return {}; }
@@ -45,11 +46,19 @@ struct NoPlaces {
     static Range GapAfter(Range) { return {}; }
     static Range GapBefore(Range) { return {}; }
     static Range Through(const Items&, std::int32_t, std::int32_t) { return {}; }
-    [[noreturn]] static void Fail(Failure, Range) { throw ValueFault(); }
-    [[noreturn]] static void FailOperand(std::string_view, Range, Range) { throw ValueFault(); }
-    [[noreturn]] static void FailPower(double, double, Range) { throw ValueFault(); }
-    [[noreturn]] static void FailWord(double, double, Range) { throw ValueFault(); }
-    [[noreturn]] static void FailFunction(std::int32_t, double, Range) { throw ValueFault(); }
+    [[noreturn, gnu::always_inline]] static void Fail(Failure, Range) { throw ValueFault(); }
+    [[noreturn, gnu::always_inline]] static void FailOperand(std::string_view, Range, Range) {
+        throw ValueFault();
+    }
+    [[noreturn, gnu::always_inline]] static void FailPower(double, double, Range) {
+        throw ValueFault();
+    }
+    [[noreturn, gnu::always_inline]] static void FailWord(double, double, Range) {
+        throw ValueFault();
+    }
+    [[noreturn, gnu::always_inline]] static void FailFunction(std::int32_t, double, Range) {
+        throw ValueFault();
+    }
     static Range Node() { return {}; }
     static void StandForNode() {}
 };
@@ -57,6 +66,7 @@ struct NoPlaces {
 // For the report: the level's places as the engine hands them, and the record of the first
 // failure, which the first failing level writes.
 struct Places {
+    static constexpr bool kPlaces = true;
     using Range = TextRange;
     struct Items {
         std::array<TextRange, TokenList::extent> at;
