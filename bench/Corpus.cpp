@@ -24,6 +24,18 @@ std::string Tree(const std::string& leaf, int a, int b, int c, char op = '+') {
     return Join(Join(Join(leaf, a, op), b, op), c, op);
 }
 
+// `copies` copies of part followed by a 1, in one level: part ends with an operator.
+std::string Repeat(const std::string& part, int copies) {
+    std::string text;
+    for (int k = 0; k < copies; ++k) text += part;
+    return text + "1";
+}
+
+// The k-th term of a sum: short numbers of one or two digits, a point and one more.
+std::string SumTerm(int k) {
+    return std::to_string(k % 97) + "." + std::to_string(k % 7);
+}
+
 // `levels` levels, each holding `terms` terms of its own and the next level.
 std::string WideDeep(int terms, int levels) {
     std::string open = "(";
@@ -47,8 +59,7 @@ std::vector<Shape> Shapes() {
 
 std::string Sum(int terms) {
     std::vector<std::string> level;
-    for (int k = 0; k < terms; ++k)
-        level.push_back(std::to_string(k % 97) + "." + std::to_string(k % 7));
+    for (int k = 0; k < terms; ++k) level.push_back(SumTerm(k));
     // Fold into groups of 100 until one group is left.
     while (level.size() > 1) {
         std::vector<std::string> next;
@@ -60,6 +71,15 @@ std::string Sum(int terms) {
         level = std::move(next);
     }
     return level.front();
+}
+
+std::string FlatSum(int terms) {
+    std::string text;
+    for (int k = 0; k < terms; ++k) {
+        if (k) text += '+';
+        text += SumTerm(k);
+    }
+    return text;
 }
 
 std::string Nested(int depth) {
@@ -80,6 +100,24 @@ std::vector<Expression> Corpus() {
         {"nested 100", Nested(100)},
         {"nested 1000", Nested(1000)},
         {"sum 1 MB", Sum(200000)},
+    };
+}
+
+std::vector<Expression> Units() {
+    return {
+        {"1", "1"},
+        {"flat sum 50", FlatSum(50)},
+        {"flat sum 250", FlatSum(250)},
+        {"(1)+ x200", Repeat("(1)+", 200)},
+        {"sqr(1)+ x200", Repeat("sqr(1)+", 200)},
+    };
+}
+
+std::vector<Expression> Failing() {
+    return {
+        {"fails 1+", "1+"},
+        {"fails 10 KB /0", Sum(2040) + "/0"},
+        {"fails 1 MB /0", Sum(200000) + "/0"},
     };
 }
 
