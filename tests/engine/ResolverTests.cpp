@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -612,6 +615,202 @@ TEST_F(Resolver, ASymbolEndingInAZeroByteMatchesOnlyWhereTheTextHoldsItWhole) {
     owner.Clear();
     Resolve(std::string("1+a\0", 4));  // here it stands whole
     EXPECT_EQ(owner.log.back(), std::string("final 1|+|a\0 ^ ()", 17));
+}
+
+// For the test below: a symbol of up to 8 ASCII bytes is compared with 8 bytes of the text at
+// once, folded by bit 5 of its letters alone, and a longer one byte by byte after the
+// first, which the candidates are looked up by. Each symbol is tried in four uses: as the only
+// break symbol, as the only non-symbol, as the exit symbol of a direct nested call, and as the
+// only break symbol of a direct nested call with the non-symbols never set, where each list is
+// matched on its own.
+enum class Use { Break, Non, Exit, BreakAlone };
+
+std::string Escaped(std::string_view text) {
+    std::string shown;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            shown += ch;
+        } else {
+            shown += "\\x";
+            shown += "0123456789ABCDEF"[byte >> 4];
+            shown += "0123456789ABCDEF"[byte & 15];
+        }
+    }
+    return shown;
+}
+
+// An engine whose one symbol in use is `symbol`; every other list is empty (for BreakAlone the
+// non-symbols are never set), except the node pair ( ) where the symbol is not an exit symbol.
+class OneSymbol {
+public:
+    OneSymbol(Use use, const std::string& symbol) : use_(use), symbol_(symbol) {
+        switch (use) {
+            case Use::Break:
+                engine_.SetBreakSymbols({symbol});
+                engine_.SetNonSymbols({});
+                engine_.SetNodeSymbols({"("}, {")"});
+                break;
+            case Use::Non:
+                engine_.SetBreakSymbols({});
+                engine_.SetNonSymbols({symbol});
+                engine_.SetNodeSymbols({"("}, {")"});
+                break;
+            case Use::Exit:
+                engine_.SetBreakSymbols({});
+                engine_.SetNonSymbols({});
+                engine_.SetNodeSymbols({"("}, {symbol});
+                break;
+            case Use::BreakAlone:
+                engine_.SetBreakSymbols({symbol});
+                engine_.SetNodeSymbols({"("}, {")"});
+                break;
+        }
+    }
+
+    // "" when the resolution of the text with `middle` in it finds the symbol exactly where
+    // `found` says, otherwise what it gave and what was expected. The text is "1" + middle +
+    // "2" (without the "2" where middle is cut short of a whole symbol), and middle + ")" for
+    // BreakAlone, whose level must end at its exit before anything meets the unset kind.
+    std::string Check(const std::string& middle, bool cut, bool found) {
+        const bool alone = use_ == Use::BreakAlone;
+        const std::string text = alone ? middle + ")" : "1" + middle + (cut ? "" : "2");
+        owner_.Clear();
+        std::int32_t readed = -99;
+        bool isError = true;
+        Value parent;
+        engine_.ExpressionResolver(text, readed, isError, use_ == Use::Exit || alone ? 0 : -1,
+                                   parent);
+        std::string gave;
+        for (const std::string& line : owner_.log) gave += line + "; ";
+        gave += isError ? "error" : "ok, read " + std::to_string(readed);
+
+        const std::string size = std::to_string(text.size());
+        const std::string whole =
+            "enum " + text + " ^ (); final " + text + " ^ (); ok, read " + size;
+        std::string expected;
+        switch (use_) {
+            case Use::Break:
+                expected = found ? "enum 1 ^ (); enum 2 ^ (); final 1|" + symbol_ +
+                                       "|2 ^ (); ok, read " + size
+                                 : whole;
+                break;
+            case Use::Non:
+                expected =
+                    found ? "enum 1 ^ (); enum 2 ^ (); final 1|2 ^ (); ok, read " + size : whole;
+                break;
+            case Use::Exit:
+                // The nested level ends with its exit symbol and reads up to its end.
+                expected = found ? "enum 1 ^ (); final 1 ^ (); ok, read " +
+                                       std::to_string(symbol_.size() + 1)
+                                 : "error";
+                break;
+            case Use::BreakAlone:
+                expected = found ? "final " + symbol_ + " ^ (); ok, read " +
+                                       std::to_string(symbol_.size() + 1)
+                                 : "error";
+                break;
+        }
+        if (gave == expected) return "";
+        return Escaped(text) + " gave '" + Escaped(gave) + "', expected '" + Escaped(expected) +
+               "'";
+    }
+
+private:
+    RecordingOwner owner_;
+    SymbolEngine engine_{&owner_};
+    Use use_;
+    std::string symbol_;
+};
+
+// A byte that differs from c however case is folded: another letter in the same case for a
+// letter, and for any other byte the one that differs from it by bit 5 alone, the bit that
+// tells a letter's two cases apart.
+char Unlike(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'a' && byte <= 'z') return static_cast<char>('a' + (byte - 'a' + 13) % 26);
+    if (byte >= 'A' && byte <= 'Z') return static_cast<char>('A' + (byte - 'A' + 13) % 26);
+    return static_cast<char>(byte ^ 0x20);
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Every letter at every position, in either case on either side; bytes that differ from a
+// letter's cases by bit 5 alone (@ ` [ { and the rest), which must not fold; each at every
+// length near the 8 bytes of a word and twice that. A symbol matches in any case where the text
+// holds it whole, and nowhere a byte differs or the text ends before the symbol's last byte.
+TEST(ResolverSymbolCase, SymbolsOfEveryLengthMatchInAnyCaseAndOnlyWhole) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::string others = "@[\\]^_`{|}~!\"#$%&'*+,-./:;<=>?";  // none of ( ) or digits
+    std::string mixed;
+    for (std::size_t k = 0; k < letters.size(); ++k) mixed += {letters[k], others[k]};
+    // How a symbol is listed and how the text holds it: upper against lower case, lower against
+    // upper, and each letter in the case opposite to its neighbours'.
+    const std::function<char(char, std::size_t)> listedAs[] = {
+        [](char c, std::size_t) { return Upper(c); },
+        [](char c, std::size_t) { return c; },
+        [](char c, std::size_t i) { return i % 2 == 0 ? Upper(c) : c; },
+    };
+    const std::function<char(char, std::size_t)> typedAs[] = {
+        [](char c, std::size_t) { return c; },
+        [](char c, std::size_t) { return Upper(c); },
+        [](char c, std::size_t i) { return i % 2 == 0 ? c : Upper(c); },
+    };
+    // The symbols made: from an alphabet, one starting at each of its first `starts` bytes, in
+    // each of the ways above. One starts at every letter, upper against lower case and the
+    // reverse, and two in alternating cases; one at every other byte, which has no case; and
+    // letters between the others start with either.
+    const struct {
+        const std::string& alphabet;
+        std::size_t starts;
+        std::vector<std::size_t> ways;
+    } families[] = {{letters, letters.size(), {0, 1}},
+                    {letters, 2, {2}},
+                    {others, others.size(), {0}},
+                    {mixed, 2, {0, 1}}};
+    const std::size_t lengths[] = {1, 2, 3, 7, 8, 9, 10, 15, 16, 17};
+    std::vector<std::string> failures;
+    std::size_t checks = 0;
+    for (const auto& [alphabet, starts, ways] : families) {
+        for (std::size_t start = 0; start < starts; ++start) {
+            for (const std::size_t n : lengths) {
+                for (const std::size_t way : ways) {
+                    std::string symbol;
+                    std::string typed;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const char c = alphabet[(start + i) % alphabet.size()];
+                        symbol += listedAs[way](c, i);
+                        typed += typedAs[way](c, i);
+                    }
+                    for (const Use use : {Use::Break, Use::Non, Use::Exit, Use::BreakAlone}) {
+                        OneSymbol engine(use, symbol);
+                        const auto check = [&](const std::string& middle, bool cut, bool found) {
+                            ++checks;
+                            if (std::string failure = engine.Check(middle, cut, found);
+                                !failure.empty()) {
+                                failures.push_back("symbol " + Escaped(symbol) + ": " + failure);
+                            }
+                        };
+                        check(typed, false, true);
+                        for (std::size_t i = 0; i < n; ++i) {
+                            std::string unlike = typed;
+                            unlike[i] = Unlike(unlike[i]);
+                            check(unlike, false, false);
+                        }
+                        for (std::size_t cut = 1; cut < n; ++cut) {
+                            check(typed.substr(0, cut), true, false);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::string first;
+    for (std::size_t k = 0; k < failures.size() && k < 20; ++k) first += "\n" + failures[k];
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << checks
+                                  << " checks failed, the first:" << first;
 }
 
 TEST_F(Resolver, EveryLevelStartsWithEmptySlotsWhateverTheOwnerWrote) {

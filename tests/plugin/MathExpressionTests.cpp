@@ -192,6 +192,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"0." + std::string(323, '0') + "5", "0." + std::string(323, '0') + "5"},
                       Case{"0." + std::string(323, '0') + "5/2", "0"}));
 
+// A function whose value is not finite at a finite argument fails, wherever that value would go
+// on to: an operator or another function could turn an infinity or a NaN into a finite number
+// (2^-inf is 0, 1^NaN is 1, 1/-inf is 0). Each such value in each place, its argument an operand,
+// a bracket's value, or tokens the function's level works out itself.
+std::vector<Case> NonFiniteFunctionValues() {
+    const std::vector<std::string> values = {"log(0)",      "log((1-1))", "log((-1))",
+                                             "log(-0.5*1)", "sqr((-4))",  "sqr((1-2))",
+                                             "exp(710)",    "exp((710))", "exp(1e308)"};
+    const std::vector<std::string> places = {
+        "#",      "(#)",      "-#",     "1/#",     "-1/#",    "2^#",     "2^-#",     "0.5^#",
+        "1^#",    "#^0",      "0*#",    "#-#",     "# MOD 2", "# AND 0", "1 OR #",   "atn(#)",
+        "sgn(#)", "cos(1/#)", "abs(#)", "exp(-#)", "log(-#)", "sqr(#)",  "tan(1/#)", "sin(1/#)"};
+    std::vector<Case> cases;
+    for (const std::string& place : places) {
+        for (const std::string& value : values) {
+            std::string expression;
+            for (const char c : place) expression += c == '#' ? value : std::string(1, c);
+            cases.push_back({expression, "Error!"});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NonFiniteFunctionValues, Expression,
+                         ::testing::ValuesIn(NonFiniteFunctionValues()));
+
 // Whatever the window shows for a number, typed back, gives the same number and the same text.
 TEST(MathPlugin, EveryResultTypedBackGivesItself) {
     MathPlugin plugin;
