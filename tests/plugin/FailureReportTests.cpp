@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plugin/FailureNames.h"
 #include "plugin/Report.h"
 #include "values/TestDoubles.h"
 #include "values/Text.h"
@@ -22,38 +23,6 @@
 
 namespace tallyline {
 namespace {
-
-const char* NameOf(Failure kind) {
-    switch (kind) {
-        case Failure::UnclosedBracket:
-            return "UnclosedBracket";
-        case Failure::UnopenedBracket:
-            return "UnopenedBracket";
-        case Failure::MissingOperand:
-            return "MissingOperand";
-        case Failure::AdjacentOperands:
-            return "AdjacentOperands";
-        case Failure::NotANumber:
-            return "NotANumber";
-        case Failure::FunctionWithoutBracket:
-            return "FunctionWithoutBracket";
-        case Failure::TooManyTokens:
-            return "TooManyTokens";
-        case Failure::NestedTooDeep:
-            return "NestedTooDeep";
-        case Failure::TextTooLong:
-            return "TextTooLong";
-        case Failure::DivisionByZero:
-            return "DivisionByZero";
-        case Failure::OutsideDomain:
-            return "OutsideDomain";
-        case Failure::TooLarge:
-            return "TooLarge";
-        case Failure::OutsideInt32:
-            return "OutsideInt32";
-    }
-    return "?";
-}
 
 // A failing text, its kind, and the part of it a user would point at (start and length in
 // characters), with the function where one is named.

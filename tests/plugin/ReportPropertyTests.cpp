@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plugin/FailureNames.h"
 #include "values/TestDoubles.h"
 
 // Properties every failure report keeps, checked on random texts through the public entry point
@@ -29,38 +30,6 @@
 
 namespace tallyline {
 namespace {
-
-const char* NameOf(Failure kind) {
-    switch (kind) {
-        case Failure::UnclosedBracket:
-            return "UnclosedBracket";
-        case Failure::UnopenedBracket:
-            return "UnopenedBracket";
-        case Failure::MissingOperand:
-            return "MissingOperand";
-        case Failure::AdjacentOperands:
-            return "AdjacentOperands";
-        case Failure::NotANumber:
-            return "NotANumber";
-        case Failure::FunctionWithoutBracket:
-            return "FunctionWithoutBracket";
-        case Failure::TooManyTokens:
-            return "TooManyTokens";
-        case Failure::NestedTooDeep:
-            return "NestedTooDeep";
-        case Failure::TextTooLong:
-            return "TextTooLong";
-        case Failure::DivisionByZero:
-            return "DivisionByZero";
-        case Failure::OutsideDomain:
-            return "OutsideDomain";
-        case Failure::TooLarge:
-            return "TooLarge";
-        case Failure::OutsideInt32:
-            return "OutsideInt32";
-    }
-    return "?";
-}
 
 constexpr std::array kEveryKind = {
     Failure::UnclosedBracket,  Failure::UnopenedBracket, Failure::MissingOperand,
