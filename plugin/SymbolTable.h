@@ -48,7 +48,7 @@ struct SymbolEntry {
     std::string_view text;
     Role role;
     Value (*word)(const Value&, const Value&) = nullptr;  // a word operator's operation
-    double (*function)(double) = nullptr;  // a function's, except ABS, which goes through text
+    double (*function)(double) = nullptr;  // a function's, except ABS, taken in FinalizeLevel
 };
 
 // The 20 symbols, in the order of the enumeration above.
