@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,15 @@ enum class Stop {
     PastEnd,          // past the end of the text
 };
 
+// Whether the owner makes the tokens of operands itself: static bool ReadOperand(Value& slot,
+// std::string_view text) makes slot, Empty, the token of the operand text, or returns false to
+// leave it Empty and have the text stored. Only an owner that hears no EnumSymbols may, since
+// that event is given the operand's text.
+template <typename Owner>
+constexpr bool ReadsOperands = requires(Value& slot, std::string_view text) {
+    { Owner::ReadOperand(slot, text) } -> std::same_as<bool>;
+};
+
 // Empties slots first[0 .. end).
 inline void Clear(Value* first, std::size_t end) {
     // A bracket's level holds one token most often: without the loop, 5 instructions less.
@@ -124,6 +134,8 @@ class Resolution {
         OwnerPromises<Owner>::HearsEnumSymbols ||
             !requires(Owner & owner, Value& value) { owner.EnumSymbols(value, value); },
         "an owner that does not hear EnumSymbols declares none");
+    static_assert(!resolver::ReadsOperands<Owner> || !OwnerPromises<Owner>::HearsEnumSymbols,
+                  "an owner that reads its operands hears no EnumSymbols");
 
 public:
     Resolution(EngineState& state, Owner* owner, std::string_view text);
@@ -195,6 +207,7 @@ private:
     static void Store(Cursor& c, Token&& token);
     static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
     static void PutText(const Frame& f, Value& slot, std::size_t from, std::size_t to);
+    static const char* ShortTextAt(const Frame& f, std::size_t from);
     static void Complete(const Frame& f, Cursor& c, bool& reported, Value& result);
     bool CloseNested(const Frame& f, Cursor& c, bool& reported);
     Found FindSymbol(std::size_t at, std::int32_t exitIndex) const;
@@ -532,6 +545,14 @@ template <typename Owner>
                                                                    std::size_t to) {
     if (c.count >= resolver::kTokenSlots) throw resolver::LevelFault();
     Value& slot = c.slots[c.count++];
+    if constexpr (resolver::ReadsOperands<Owner>) {
+        // The owner makes the token of a short operand itself where it can, so that a text it
+        // would only read at Finalize is not stored first.
+        if (const std::size_t size = to - from;
+            size <= Value::kShortText && Owner::ReadOperand(slot, {ShortTextAt(f, from), size})) {
+            return;
+        }
+    }
     PutText(f, slot, from, to);
     // An owner that does not hear the event is not sent it: 9 instructions an operand less.
     if constexpr (OwnerPromises<Owner>::HearsEnumSymbols) {
@@ -555,6 +576,14 @@ template <typename Owner>
         slot =
             Value::FromText(std::string_view(reinterpret_cast<const char*>(f.bytes) + from, size));
     }
+}
+
+// The text from byte `from`, where 16 bytes can be read, as PutText reads a short text.
+template <typename Owner>
+[[gnu::always_inline]] inline const char* Resolution<Owner>::ShortTextAt(const Frame& f,
+                                                                         std::size_t from) {
+    return from >= f.tailStart ? f.tail + (from - f.tailStart)
+                               : reinterpret_cast<const char*>(f.bytes) + from;
 }
 
 // Hands the cursor's level's tokens, in place in its window, to the owner, with `result`,

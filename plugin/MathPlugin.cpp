@@ -73,15 +73,9 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError,
 
 namespace math {
 
-[[gnu::noinline]] bool ApplyToOneValue(TokenList& SymbolReferences, std::int32_t TotalCount,
-                                       Value& ParentSymbol) {
-    if (TotalCount != 1) return false;  // the passes' work, tested first as the cheapest
+[[gnu::noinline]] bool ApplyToOneValue(double x, Value& ParentSymbol) {
     const std::int32_t symbol = SymbolNamed(ParentSymbol);
-    double x = 0;
-    if (symbol < 0 || Entry(symbol).role != Role::Function ||
-        !IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
-        return false;
-    }
+    if (symbol < 0 || Entry(symbol).role != Role::Function) return false;
     const double y = Unchecked(symbol, x);
     if (!std::isfinite(y)) return false;
     ParentSymbol = Value(y);
