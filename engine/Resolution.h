@@ -83,17 +83,13 @@ constexpr bool ReadsOperands = requires(Value& slot, std::string_view text) {
 
 // Empties slots first[0 .. end).
 inline void Clear(Value* first, std::size_t end) {
-    // A bracket's level holds one token most often: without the loop, 5 instructions less.
+    // A bracket's level holds one token most often: without the loop.
     if (end == 1) {
-        first->~Value();
-        ::new (first) Value();
+        first->Clear();
         return;
     }
-    for (std::size_t s = 0; s < end; ++s) {
-        // Made anew, with no test and no payload copied: 5 instructions a token less.
-        first[s].~Value();
-        ::new (&first[s]) Value();
-    }
+    // Emptied with the stores of the kind and size alone, and no payload copied.
+    for (std::size_t s = 0; s < end; ++s) first[s].Clear();
 }
 
 // Copies n bytes, at most 16, with fixed-size moves that may overlap instead of a call that
@@ -148,7 +144,7 @@ public:
             const std::size_t room = work_->slotCount - level.base;
             resolver::Clear(level.slots, level.count < room ? level.count + 1 : room);
             --state_.openLevels;
-            if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+            level.parentHolder.Clear();
         }
         --state_.openResolutions;
         if (state_.openLevels == 0) state_.retired.clear();
@@ -525,7 +521,7 @@ void Resolution<Owner>::GrowSlots(std::size_t end) {
 template <typename Owner>
 inline void Resolution<Owner>::PopRecord(const Frame& f, resolver::Level& level) {
     --f.state->openLevels;
-    if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+    level.parentHolder.Clear();
 }
 
 // Appends a token to the cursor's level.

@@ -25,7 +25,8 @@ public:
     Value() noexcept {}
     Value(const std::string& text) : Value(std::string_view(text)) {}
     Value(const char* text) : Value(text ? std::string_view(text) : std::string_view()) {}
-    Value(double number) noexcept : kind_(Kind::Double) { payload_.number = number; }
+    // The number alone is written: the payload's other bytes are never read for its kind.
+    Value(double number) noexcept : kind_(Kind::Double), payload_{.number = number} {}
     Value(std::int32_t number) noexcept : kind_(Kind::Int32) { payload_.integer = number; }
     // A Text holding a copy of text.
     static Value FromText(std::string_view text) { return Value(text); }
@@ -70,6 +71,14 @@ public:
         kind_ = Kind::Text;
         size_ = static_cast<std::uint32_t>(size <= kShortText ? size : kShortText);
         std::memcpy(payload_.inline_text, block.data(), kInline);
+    }
+
+    // Becomes Empty as `*this = Value()` does, with the stores of the kind and the size alone:
+    // an Empty Value never reads its payload.
+    void Clear() noexcept {
+        Release();
+        kind_ = Kind::Empty;
+        size_ = 0;
     }
 
     Kind kind() const { return kind_; }
