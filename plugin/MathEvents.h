@@ -15,9 +15,10 @@ namespace tallyline {
 
 namespace math {
 // A function of one value, the commonest call, applied without the passes or the trap: when
-// ParentSymbol names a function and the function's value at x, finite, is finite, ParentSymbol
-// becomes it and the result is true; otherwise nothing changes.
-bool ApplyToOneValue(double x, Value& ParentSymbol);
+// ParentSymbol, a Text of three bytes whose text is `name`, names a function and the function's
+// value at x, finite, is finite, ParentSymbol becomes it and the result is true; otherwise nothing
+// changes.
+bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol);
 
 // Whether ParentSymbol is a symbol of one byte (an operator): a level behind one gives its
 // value as it is.
@@ -62,9 +63,9 @@ public:
                 return;
             }
             // Every function's name has three letters; any other parent goes on at once.
-            if (ParentSymbol.kind() == Value::Kind::Text && ParentSymbol.text().size() == 3 &&
-                math::ApplyToOneValue(x, ParentSymbol)) {
-                return;
+            if (ParentSymbol.kind() == Value::Kind::Text) {
+                const std::string_view name = ParentSymbol.text();
+                if (name.size() == 3 && math::ApplyToOneValue(x, name, ParentSymbol)) return;
             }
         }
         SY_Finalize(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);

@@ -73,8 +73,8 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError,
 
 namespace math {
 
-[[gnu::noinline]] bool ApplyToOneValue(double x, Value& ParentSymbol) {
-    const std::int32_t symbol = SymbolNamed(ParentSymbol);
+[[gnu::noinline]] bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol) {
+    const std::int32_t symbol = SymbolIndexOfThreeBytes(name);
     if (symbol < 0 || Entry(symbol).role != Role::Function) return false;
     const double y = Unchecked(symbol, x);
     if (!std::isfinite(y)) return false;

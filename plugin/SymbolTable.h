@@ -163,4 +163,14 @@ inline std::int32_t SymbolIndexOf(std::string_view text) {
     return index;
 }
 
+// SymbolIndexOf for a text known to have three bytes, such as a function's name: keyed at once,
+// without the tests of the size.
+inline std::int32_t SymbolIndexOfThreeBytes(std::string_view text) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]) | 0x20u; };
+    const std::uint32_t key = 3u << 24 | at(0) << 16 | at(1) << 8 | at(2);
+    const std::int32_t index = detail::kHashSlots[detail::Slot(key)];
+    if (index < 0 || detail::kKeys[static_cast<std::size_t>(index)] != key) return -1;
+    return index;
+}
+
 }  // namespace tallyline::math
