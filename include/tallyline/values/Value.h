@@ -22,11 +22,11 @@ class Value {
 public:
     enum class Kind { Empty, Text, Double, Int32 };
 
-    Value() noexcept {}
+    Value() noexcept : payload_{} {}
     Value(const std::string& text) : Value(std::string_view(text)) {}
     Value(const char* text) : Value(text ? std::string_view(text) : std::string_view()) {}
-    // The number alone is written: the payload's other bytes are never read for its kind.
-    Value(double number) noexcept : kind_(Kind::Double), payload_{.number = number} {}
+    // A number writes its own bytes alone: the payload's others are never read for its kind.
+    Value(double number) noexcept : kind_(Kind::Double) { payload_.number = number; }
     Value(std::int32_t number) noexcept : kind_(Kind::Int32) { payload_.integer = number; }
     // A Text holding a copy of text.
     static Value FromText(std::string_view text) { return Value(text); }
@@ -100,7 +100,7 @@ public:
 private:
     static constexpr std::uint32_t kInline = kShortText;  // longer texts live on the heap
 
-    explicit Value(std::string_view text) : kind_(Kind::Text) {
+    explicit Value(std::string_view text) : kind_(Kind::Text), payload_{} {
         if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw ValueFault();
         size_ = static_cast<std::uint32_t>(text.size());
         if (size_ <= kInline) {
@@ -151,7 +151,7 @@ private:
         std::int32_t integer;
         char inline_text[kInline];
         char* heap;
-    } payload_{};
+    } payload_;  // each constructor sets what its kind reads
 };
 
 // The value as text: a Text as itself, Empty as "", an Int32 as its decimal digits, and a
