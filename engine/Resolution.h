@@ -447,6 +447,10 @@ template <typename Owner>
     if (work_->levels.capacity() < most) {
         work_->levels.reserve(most);
         levels_ = work_->levels.data();
+        // The records moved: each nested one's parent, which a push does not set, is made again.
+        for (std::size_t k = 1; k < work_->levelCount; ++k) {
+            levels_[k].parent = &levels_[k - 1].parentHolder;
+        }
     }
     if (work_->levelCount == 0) GrowLevels();
     resolver::Level& level = levels_[0];
@@ -484,7 +488,6 @@ template <typename Owner>
     level.base = base;
     level.slots = c.slots + c.count + 1;
     level.classes = f.classes + table;
-    level.parent = &c.level->parentHolder;
     level.exitIndex = exitIndex;
     ++f.state->openLevels;
     c.at = c.pending = start;
@@ -495,7 +498,8 @@ template <typename Owner>
 }
 
 // Makes room for one more level. The records stay where OpenBottom reserved them; should they
-// ever move, every pointer into them is made again.
+// ever move, every pointer into them is made again. A nested record's parent, the holder of
+// the record below it, is set here once for every push that reuses it.
 template <typename Owner>
 void Resolution<Owner>::GrowLevels() {
     work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
