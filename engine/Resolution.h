@@ -637,9 +637,11 @@ template <typename Owner>
 }
 
 // The full test of a position: the level's exit symbol, then the break, enter and non-symbols
-// in list order; the first found decides.
+// in list order; the first found decides. Inline in the loop: a function name, the commonest
+// position tested, is found without the frame of a call.
 template <typename Owner>
-Found Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) const {
+[[gnu::always_inline]] inline Found Resolution<Owner>::FindSymbol(std::size_t at,
+                                                                  std::int32_t exitIndex) const {
     const int folded = FoldCase(static_cast<unsigned char>(text_[at]));
     if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
         const SymbolList& exits = lists_.ExitNodes;
