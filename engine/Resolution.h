@@ -60,8 +60,10 @@ struct Workspace {
     std::vector<Level> levels;  // levels[0 .. open) are open; the rest wait to be reused
     std::size_t open = 0;       // kept up to date only where the loop leaves a resolution
     std::vector<Value> slots = std::vector<Value>(kTokenSlots);  // grows only at a push
-    // levels.size() and slots.size() as plain counts: no division by the element size.
+    // levels.size(), levels.capacity() and slots.size() as plain counts: no division by the
+    // element size.
     std::size_t levelCount = 0;
+    std::size_t levelRoom = 0;
     std::size_t slotCount = kTokenSlots;
 };
 
@@ -444,8 +446,9 @@ template <typename Owner>
     // allocation, instead of a doubling vector's series of them: 75 KiB less at the bound.
     const std::size_t most =
         std::min<std::size_t>(text_.size() + 1, resolver::kMaxNestedLevels + 1);
-    if (work_->levels.capacity() < most) {
+    if (work_->levelRoom < most) {
         work_->levels.reserve(most);
+        work_->levelRoom = work_->levels.capacity();
         levels_ = work_->levels.data();
         // The records moved: each nested one's parent, which a push does not set, is made again.
         for (std::size_t k = 1; k < work_->levelCount; ++k) {
@@ -504,6 +507,7 @@ template <typename Owner>
 void Resolution<Owner>::GrowLevels() {
     work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
     ++work_->levelCount;
+    work_->levelRoom = work_->levels.capacity();
     levels_ = work_->levels.data();
     for (std::size_t k = 1; k < work_->levelCount; ++k) {
         levels_[k].parent = &levels_[k - 1].parentHolder;
