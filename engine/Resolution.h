@@ -372,6 +372,8 @@ template <typename Owner>
             found.kind != SymbolKind::None ? c.at + found.bytes : c.at + CharBytes(text_, c.at);
         for (std::size_t k = c.at; k < end; ++k) wide_ |= f.bytes[k] > 0x7F;
     }
+    // A break symbol first: a function or word operator's name is the commonest found here.
+    if (found.kind == SymbolKind::Break) return Take<SymbolKind::Break>(f, c, found);
     switch (found.kind) {
         case SymbolKind::Exit:
             return Take<SymbolKind::Exit>(f, c, found);
