@@ -282,18 +282,19 @@ Value Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError, std::int
     c.level = OpenBottom(ExitNodeIndex);
     c.slots = c.level->slots;
     c.classes = c.level->classes;
+    // Every return hands back this one Value, so that it is made where the caller takes it.
+    Value result;
     try {
         const Outcome outcome = Scan(f, c);
         if (outcome == Outcome::OwnerReportedError) {
             LeaveOpen(c.level, c.count);
             IsError = true;
-            return Value();
+            return result;  // Empty
         }
         // The bottom level completes where its scan stopped.
         const std::int32_t readed =
             CharactersRead(static_cast<resolver::Stop>(outcome), c.at, wide_);
         bool reported = false;
-        Value result;
         Complete(f, c, reported, result);
         IsError = reported;
         SymbolReaded = readed;
