@@ -191,7 +191,7 @@ private:
     enum class Outcome { AtExit, AtLastCharacter, PastEnd, OwnerReportedError, Going };
     Outcome Scan(const Frame& f, Cursor& c);
     Outcome Test(const Frame& f, Cursor& c);
-    Outcome PassCharacter(const Frame& f, Cursor& c);
+    Outcome PassCharacter(const Frame& f, Cursor& c, std::size_t step);
     template <SymbolKind Kind>
     Outcome Take(const Frame& f, Cursor& c, const Found& found);
     resolver::Level* OpenBottom(std::int32_t exitIndex);
@@ -347,8 +347,8 @@ template <typename Owner>
             case ByteClass::Non:
                 outcome = Take<SymbolKind::Non>(f, c, direct);
                 break;
-            case ByteClass::Plain:  // the last character
-                outcome = PassCharacter(f, c);
+            case ByteClass::Plain:  // the last character, ASCII: a byte of its own
+                outcome = PassCharacter(f, c, 1);
                 break;
             case ByteClass::Test:
                 outcome = Test(f, c);
@@ -387,15 +387,15 @@ template <typename Owner>
         case SymbolKind::None:
             break;
     }
-    return PassCharacter(f, c);
+    return PassCharacter(f, c, CharBytes(text_, c.at));
 }
 
-// A character where no symbol stands joins the pending operand text. The top level's last
-// character completes the level with it; a nested level's text may not end without its exit.
+// A character of `step` bytes where no symbol stands joins the pending operand text. The top
+// level's last character completes the level with it; a nested level's text may not end
+// without its exit.
 template <typename Owner>
-[[gnu::always_inline]] inline auto Resolution<Owner>::PassCharacter(const Frame& f, Cursor& c)
-    -> Outcome {
-    const std::size_t step = CharBytes(text_, c.at);
+[[gnu::always_inline]] inline auto Resolution<Owner>::PassCharacter(const Frame& f, Cursor& c,
+                                                                    std::size_t step) -> Outcome {
     if (c.level->exitIndex != -1 && c.at + step >= f.size) throw resolver::LevelFault();
     if (c.at + step == f.size) {
         StoreOperand(f, c, c.pending, f.size);
