@@ -42,9 +42,21 @@ public:
     // it is read: every pass reads the Double as it would read the text. Any other operand is
     // stored as its text.
     [[gnu::noinline]] static bool ReadOperand(Value& slot, std::string_view text) noexcept {
-        const std::optional<double> plain = ParsePlainDecimal(text);
-        if (!plain) return false;
-        ::new (&slot) Value(*plain);  // the slot is Empty: nothing to release
+        const auto digit = [&](std::size_t k) {
+            return static_cast<unsigned>(static_cast<unsigned char>(text[k]) - '0');
+        };
+        double x = 0;
+        // One or two digits, the commonest operands, without the general reader's loop.
+        if (text.size() == 1 && digit(0) <= 9) {
+            x = digit(0);
+        } else if (text.size() == 2 && digit(0) <= 9 && digit(1) <= 9) {
+            x = digit(0) * 10 + digit(1);
+        } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
+            x = *plain;
+        } else {
+            return false;
+        }
+        ::new (&slot) Value(x);  // the slot is Empty: nothing to release
         return true;
     }
 
