@@ -197,7 +197,7 @@ private:
     resolver::Level* OpenBottom(std::int32_t exitIndex);
     void PushNested(const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table,
                     std::size_t start);
-    void GrowLevels();
+    void GrowLevels(std::size_t count);
     void GrowSlots(std::size_t end);
     static void PopRecord(const Frame& f, resolver::Level& level);
     void LeaveOpen(resolver::Level* level, std::size_t count);
@@ -458,7 +458,8 @@ template <typename Owner>
             levels_[k].parent = &levels_[k - 1].parentHolder;
         }
     }
-    if (work_->levelCount == 0) GrowLevels();
+    // Every record the text can open made now, so that a push need not test for its record.
+    if (work_->levelCount < most) GrowLevels(most);
     resolver::Level& level = levels_[0];
     level.base = 0;
     level.slots = work_->slots.data();
@@ -478,11 +479,7 @@ template <typename Owner>
                                                                  std::uint32_t table,
                                                                  std::size_t start) {
     if (f.state->openLevels > resolver::kMaxNestedLevels) throw resolver::LevelFault();
-    const std::size_t depth = c.level->depth + 1;
-    if (depth == f.work->levelCount) {
-        GrowLevels();
-        c.level = levels_ + depth - 1;
-    }
+    // The record above exists: OpenBottom made one for each level the text can open.
     c.level->count = c.count;
     const std::size_t base = c.level->base + c.count + 1;
     // The new level's window of 512 slots must lie inside the stack; what it adds is Empty.
@@ -503,13 +500,15 @@ template <typename Owner>
     c.level = &level;
 }
 
-// Makes room for one more level. The records stay where OpenBottom reserved them; should they
-// ever move, every pointer into them is made again. A nested record's parent, the holder of
-// the record below it, is set here once for every push that reuses it.
+// Makes records up to `count` levels. The records stay where OpenBottom reserved them; should
+// they ever move, every pointer into them is made again. A nested record's parent, the holder
+// of the record below it, is set here once for every push that reuses it.
 template <typename Owner>
-void Resolution<Owner>::GrowLevels() {
-    work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
-    ++work_->levelCount;
+void Resolution<Owner>::GrowLevels(std::size_t count) {
+    while (work_->levelCount < count) {
+        work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
+        ++work_->levelCount;
+    }
     work_->levelRoom = work_->levels.capacity();
     levels_ = work_->levels.data();
     for (std::size_t k = 1; k < work_->levelCount; ++k) {
