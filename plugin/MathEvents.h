@@ -83,7 +83,10 @@ public:
                 if (name.size() == 3 && math::ApplyToOneValue(x, name, ParentSymbol)) return;
             }
         }
-        SY_Finalize(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);
+        // A copy of the view for the call, made here alone: the engine's own view then need
+        // not be kept in memory for the answers above.
+        TokenList tokens = SymbolReferences;
+        SY_Finalize(tokens, TotalCount, ExpressionResult, ReportError, ParentSymbol);
     }
 };
 
