@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -64,8 +65,10 @@ struct Workspace {
     // levels, each level's enter symbol (apart, so that a level's record keeps its size).
     std::vector<TextRange> places;
     std::vector<TextRange> enters;
-    // levels.size() and slots.size() as plain counts: no division by the element size.
+    // levels.size(), levels.capacity() and slots.size() as plain counts: no division by the
+    // element size.
     std::size_t levelCount = 0;
+    std::size_t levelRoom = 0;
     std::size_t slotCount = kTokenSlots;
 };
 
@@ -76,19 +79,24 @@ enum class Stop {
     PastEnd,          // past the end of the text
 };
 
+// Whether the owner makes the tokens of operands itself: static bool ReadOperand(Value& slot,
+// std::string_view text) makes slot, Empty, the token of the operand text, or returns false to
+// leave it Empty and have the text stored. Only an owner that hears no EnumSymbols may, since
+// that event is given the operand's text.
+template <typename Owner>
+constexpr bool ReadsOperands = requires(Value& slot, std::string_view text) {
+    { Owner::ReadOperand(slot, text) } -> std::same_as<bool>;
+};
+
 // Empties slots first[0 .. end).
 inline void Clear(Value* first, std::size_t end) {
-    // A bracket's level holds one token most often: without the loop, 5 instructions less.
+    // A bracket's level holds one token most often: without the loop.
     if (end == 1) {
-        first->~Value();
-        ::new (first) Value();
+        first->Clear();
         return;
     }
-    for (std::size_t s = 0; s < end; ++s) {
-        // Made anew, with no test and no payload copied: 5 instructions a token less.
-        first[s].~Value();
-        ::new (&first[s]) Value();
-    }
+    // Emptied with the stores of the kind and size alone, and no payload copied.
+    for (std::size_t s = 0; s < end; ++s) first[s].Clear();
 }
 
 // Copies n bytes, at most 16, with fixed-size moves that may overlap instead of a call that
@@ -129,6 +137,8 @@ class Resolution {
         OwnerPromises<Owner>::HearsEnumSymbols ||
             !requires(Owner & owner, Value& value) { owner.EnumSymbols(value, value); },
         "an owner that does not hear EnumSymbols declares none");
+    static_assert(!resolver::ReadsOperands<Owner> || !OwnerPromises<Owner>::HearsEnumSymbols,
+                  "an owner that reads its operands hears no EnumSymbols");
 
 public:
     Resolution(EngineState& state, Owner* owner, std::string_view text);
@@ -141,7 +151,7 @@ public:
             const std::size_t room = work_->slotCount - level.base;
             resolver::Clear(level.slots, level.count < room ? level.count + 1 : room);
             --state_.openLevels;
-            if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+            level.parentHolder.Clear();
         }
         --state_.openResolutions;
         if (state_.openLevels == 0) state_.retired.clear();
@@ -186,13 +196,13 @@ private:
     enum class Outcome { AtExit, AtLastCharacter, PastEnd, OwnerReportedError, Going };
     Outcome Scan(const Frame& f, Cursor& c);
     Outcome Test(const Frame& f, Cursor& c);
-    Outcome PassCharacter(const Frame& f, Cursor& c);
+    Outcome PassCharacter(const Frame& f, Cursor& c, std::size_t step);
     template <SymbolKind Kind>
     Outcome Take(const Frame& f, Cursor& c, const Found& found);
     resolver::Level* OpenBottom(std::int32_t exitIndex);
     void PushNested(const Frame& f, Cursor& c, std::int32_t exitIndex, std::uint32_t table,
                     std::size_t open, std::size_t start);
-    void GrowLevels();
+    void GrowLevels(std::size_t count);
     void GrowSlots(std::size_t end);
     static void PopRecord(const Frame& f, resolver::Level& level);
     void LeaveOpen(resolver::Level* level, std::size_t count);
@@ -200,6 +210,7 @@ private:
     static void Store(const Frame& f, Cursor& c, Token&& token, std::size_t from, std::size_t to);
     static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
     static void PutText(const Frame& f, Value& slot, std::size_t from, std::size_t to);
+    static const char* ShortTextAt(const Frame& f, std::size_t from);
     static void Complete(const Frame& f, Cursor& c, bool& reported, Value& result);
     bool CloseNested(const Frame& f, Cursor& c, bool& reported);
     Found FindSymbol(std::size_t at, std::int32_t exitIndex) const;
@@ -289,12 +300,14 @@ Value Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError, std::int
     c.level = OpenBottom(ExitNodeIndex);
     c.slots = c.level->slots;
     c.classes = c.level->classes;
+    // Every return hands back this one Value, so that it is made where the caller takes it.
+    Value result;
     try {
         const Outcome outcome = Scan(f, c);
         if (outcome == Outcome::OwnerReportedError) {
             LeaveOpen(c.level, c.count);
             IsError = true;
-            return Value();
+            return result;  // Empty
         }
         // The bottom level completes where its scan stopped.
         const auto stop = static_cast<resolver::Stop>(outcome);
@@ -309,7 +322,6 @@ Value Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError, std::int
             readed = CharactersRead(stop, c.at, wide_);
         }
         bool reported = false;
-        Value result;
         Complete(f, c, reported, result);
         IsError = reported;
         SymbolReaded = readed;
@@ -365,8 +377,8 @@ template <typename Owner>
             case ByteClass::Non:
                 outcome = Take<SymbolKind::Non>(f, c, direct);
                 break;
-            case ByteClass::Plain:  // the last character
-                outcome = PassCharacter(f, c);
+            case ByteClass::Plain:  // the last character, ASCII: a byte of its own
+                outcome = PassCharacter(f, c, 1);
                 break;
             case ByteClass::Test:
                 outcome = Test(f, c);
@@ -391,6 +403,8 @@ template <typename Owner>
             found.kind != SymbolKind::None ? c.at + found.bytes : c.at + CharBytes(text_, c.at);
         for (std::size_t k = c.at; k < end; ++k) wide_ |= f.bytes[k] > 0x7F;
     }
+    // A break symbol first: a function or word operator's name is the commonest found here.
+    if (found.kind == SymbolKind::Break) return Take<SymbolKind::Break>(f, c, found);
     switch (found.kind) {
         case SymbolKind::Exit:
             return Take<SymbolKind::Exit>(f, c, found);
@@ -403,15 +417,15 @@ template <typename Owner>
         case SymbolKind::None:
             break;
     }
-    return PassCharacter(f, c);
+    return PassCharacter(f, c, CharBytes(text_, c.at));
 }
 
-// A character where no symbol stands joins the pending operand text. The top level's last
-// character completes the level with it; a nested level's text may not end without its exit.
+// A character of `step` bytes where no symbol stands joins the pending operand text. The top
+// level's last character completes the level with it; a nested level's text may not end
+// without its exit.
 template <typename Owner>
-[[gnu::always_inline]] inline auto Resolution<Owner>::PassCharacter(const Frame& f, Cursor& c)
-    -> Outcome {
-    const std::size_t step = CharBytes(text_, c.at);
+[[gnu::always_inline]] inline auto Resolution<Owner>::PassCharacter(const Frame& f, Cursor& c,
+                                                                    std::size_t step) -> Outcome {
     if (c.level->exitIndex != -1 && c.at + step >= f.size) {
         Fail(f, ScanFault::MissingExit, EnterOf(f, c).from, EnterOf(f, c).to);
     }
@@ -473,11 +487,17 @@ template <typename Owner>
     // allocation, instead of a doubling vector's series of them: 75 KiB less at the bound.
     const std::size_t most =
         std::min<std::size_t>(text_.size() + 1, resolver::kMaxNestedLevels + 1);
-    if (work_->levels.capacity() < most) {
+    if (work_->levelRoom < most) {
         work_->levels.reserve(most);
+        work_->levelRoom = work_->levels.capacity();
         levels_ = work_->levels.data();
+        // The records moved: each nested one's parent, which a push does not set, is made again.
+        for (std::size_t k = 1; k < work_->levelCount; ++k) {
+            levels_[k].parent = &levels_[k - 1].parentHolder;
+        }
     }
-    if (work_->levelCount == 0) GrowLevels();
+    // Every record the text can open made now, so that a push need not test for its record.
+    if (work_->levelCount < most) GrowLevels(most);
     resolver::Level& level = levels_[0];
     level.base = 0;
     level.slots = work_->slots.data();
@@ -501,11 +521,7 @@ template <typename Owner>
     if (f.state->openLevels > resolver::kMaxNestedLevels) {
         Fail(f, ScanFault::NestedTooDeep, open, start);
     }
-    const std::size_t depth = c.level->depth + 1;
-    if (depth == f.work->levelCount) {
-        GrowLevels();
-        c.level = levels_ + depth - 1;
-    }
+    // The record above exists: OpenBottom made one for each level the text can open.
     c.level->count = c.count;
     const std::size_t base = c.level->base + c.count + 1;
     // The new level's window of 512 slots must lie inside the stack; what it adds is Empty.
@@ -517,9 +533,8 @@ template <typename Owner>
     level.base = base;
     level.slots = c.slots + c.count + 1;
     level.classes = f.classes + table;
-    level.parent = &c.level->parentHolder;
     level.exitIndex = exitIndex;
-    if constexpr (WantsPlaces<Owner>) f.work->enters[depth] = {open, start};
+    if constexpr (WantsPlaces<Owner>) f.work->enters[c.level->depth + 1] = {open, start};
     ++f.state->openLevels;
     c.at = c.pending = start;
     c.slots = level.slots;
@@ -528,13 +543,17 @@ template <typename Owner>
     c.level = &level;
 }
 
-// Makes room for one more level. The records stay where OpenBottom reserved them; should they
-// ever move, every pointer into them is made again.
+// Makes records up to `count` levels. The records stay where OpenBottom reserved them; should
+// they ever move, every pointer into them is made again. A nested record's parent, the holder
+// of the record below it, is set here once for every push that reuses it.
 template <typename Owner>
-void Resolution<Owner>::GrowLevels() {
-    work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
-    ++work_->levelCount;
+void Resolution<Owner>::GrowLevels(std::size_t count) {
+    while (work_->levelCount < count) {
+        work_->levels.emplace_back().depth = static_cast<std::uint32_t>(work_->levelCount);
+        ++work_->levelCount;
+    }
     if constexpr (WantsPlaces<Owner>) work_->enters.resize(work_->levelCount);
+    work_->levelRoom = work_->levels.capacity();
     levels_ = work_->levels.data();
     for (std::size_t k = 1; k < work_->levelCount; ++k) {
         levels_[k].parent = &levels_[k - 1].parentHolder;
@@ -557,7 +576,7 @@ void Resolution<Owner>::GrowSlots(std::size_t end) {
 template <typename Owner>
 inline void Resolution<Owner>::PopRecord(const Frame& f, resolver::Level& level) {
     --f.state->openLevels;
-    if (!level.parentHolder.IsEmpty()) level.parentHolder = Value();
+    level.parentHolder.Clear();
 }
 
 // Appends a token, which stands at bytes [from, to), to the cursor's level.
@@ -581,6 +600,14 @@ template <typename Owner>
     if (c.count >= resolver::kTokenSlots) Fail(f, ScanFault::TooManyTokens, from, to);
     Place(f, c, c.count, from, to);
     Value& slot = c.slots[c.count++];
+    if constexpr (resolver::ReadsOperands<Owner>) {
+        // The owner makes the token of a short operand itself where it can, so that a text it
+        // would only read at Finalize is not stored first.
+        if (const std::size_t size = to - from;
+            size <= Value::kShortText && Owner::ReadOperand(slot, {ShortTextAt(f, from), size})) {
+            return;
+        }
+    }
     PutText(f, slot, from, to);
     // An owner that does not hear the event is not sent it: 9 instructions an operand less.
     if constexpr (OwnerPromises<Owner>::HearsEnumSymbols) {
@@ -604,6 +631,14 @@ template <typename Owner>
         slot =
             Value::FromText(std::string_view(reinterpret_cast<const char*>(f.bytes) + from, size));
     }
+}
+
+// The text from byte `from`, where 16 bytes can be read, as PutText reads a short text.
+template <typename Owner>
+[[gnu::always_inline]] inline const char* Resolution<Owner>::ShortTextAt(const Frame& f,
+                                                                         std::size_t from) {
+    return from >= f.tailStart ? f.tail + (from - f.tailStart)
+                               : reinterpret_cast<const char*>(f.bytes) + from;
 }
 
 // Hands the cursor's level's tokens, in place in its window, to the owner, with `result`,
@@ -674,9 +709,11 @@ template <typename Owner>
 }
 
 // The full test of a position: the level's exit symbol, then the break, enter and non-symbols
-// in list order; the first found decides.
+// in list order; the first found decides. Inline in the loop: a function name, the commonest
+// position tested, is found without the frame of a call.
 template <typename Owner>
-Found Resolution<Owner>::FindSymbol(std::size_t at, std::int32_t exitIndex) const {
+[[gnu::always_inline]] inline Found Resolution<Owner>::FindSymbol(std::size_t at,
+                                                                  std::int32_t exitIndex) const {
     const int folded = FoldCase(static_cast<unsigned char>(text_[at]));
     if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
         const SymbolList& exits = lists_.ExitNodes;

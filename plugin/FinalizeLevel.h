@@ -3,6 +3,7 @@
 #include <tallyline/engine/SymbolEngine.h>
 #include <tallyline/values/Value.h>
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -35,11 +36,11 @@ template <typename P = NoPlaces>
         const std::int32_t function =
             symbol >= 0 && Entry(symbol).role == Role::Function ? symbol : -1;
         if (function == kAbs) {
-            // ABS goes through text: ToText and back. ToText writes digits that read back to
-            // the same Double, so the step changes no value; it is kept so that ABS gives
-            // whatever the number's text form reads as.
+            // ABS of the level's value. Its text form reads back to the same Double for every
+            // finite value, so the value is taken as it is, without the round trip through
+            // text; a value that is not finite fails, as its text form would.
             const Value value = EvaluateTokens(SymbolReferences, TotalCount, ReportError, places);
-            ParentSymbol = Value(ToNumber(Value(ToText(Abs(value)))));
+            ParentSymbol = Value(Finite(std::fabs(ToNumber(value))));
             places.StandForNode();
             return;
         }

@@ -4,16 +4,29 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "plugin/EvaluateTokens.h"
+#include "plugin/SymbolTable.h"
+#include "values/NumberText.h"
 
 namespace tallyline {
 
 namespace math {
 // A function of one value, the commonest call, applied without the passes or the trap: when
-// ParentSymbol names a function, the level holds one finite value and the function's value
-// there is finite, ParentSymbol becomes it and the result is true; otherwise nothing changes.
-bool ApplyToOneValue(TokenList& SymbolReferences, std::int32_t TotalCount, Value& ParentSymbol);
+// ParentSymbol, a Text of three bytes whose text is `name`, names a function and the function's
+// value at x, finite, is finite, ParentSymbol becomes it and the result is true; otherwise nothing
+// changes.
+bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol);
+
+// Whether ParentSymbol is a symbol of one byte (an operator): a level behind one gives its
+// value as it is.
+inline bool IsOperatorOfOneByte(const Value& ParentSymbol) {
+    if (ParentSymbol.kind() != Value::Kind::Text) return false;
+    const std::string_view text = ParentSymbol.text();
+    return text.size() == 1 && detail::kOneByte[static_cast<unsigned char>(text[0])] >= 0;
+}
 }  // namespace math
 
 // The calculator's owner of its engine's events. The engine is compiled for this type, so that
@@ -22,31 +35,58 @@ class MathPlugin::Events {
 public:
     // EvaluateTokens rewrites only the slots below the count.
     static constexpr bool LeavesSpareSlotsEmpty = true;
-    // Operand texts are read at Finalize.
+    // Operands are read as they are stored (ReadOperand), or at Finalize.
     static constexpr bool HearsEnumSymbols = false;
 
-    // A plain bracket that holds one value, the commonest level, is answered here, where
-    // nothing can throw: without SY_Finalize's frame for its try, 20 instructions a level less
-    // (6 to 14 more for a level that goes on to the passes).
+    // A plain decimal operand, the commonest, becomes its Double as it is stored, the one time
+    // it is read: every pass reads the Double as it would read the text. Any other operand is
+    // stored as its text.
+    [[gnu::noinline]] static bool ReadOperand(Value& slot, std::string_view text) noexcept {
+        const auto digit = [&](std::size_t k) {
+            return static_cast<unsigned>(static_cast<unsigned char>(text[k]) - '0');
+        };
+        double x = 0;
+        // One or two digits, the commonest operands, without the general reader's loop.
+        if (text.size() == 1 && digit(0) <= 9) {
+            x = digit(0);
+        } else if (text.size() == 2 && digit(0) <= 9 && digit(1) <= 9) {
+            x = digit(0) * 10 + digit(1);
+        } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
+            x = *plain;
+        } else {
+            return false;
+        }
+        ::new (&slot) Value(x);  // the slot is Empty: nothing to release
+        return true;
+    }
+
+    // A level that holds one value, the commonest, is answered here, where nothing can throw,
+    // when it is a plain bracket, the whole expression, a bracket behind an operator or a
+    // function's argument: without SY_Finalize's frame for its try and its passes.
+    // Nothing here throws: SY_Finalize traps every failure of its level (FinalizeLevel, or the
+    // passes, whose only failure is ValueFault), and the rest is arithmetic on numbers already
+    // read. Said so, the resolver keeps no state for an exception from the event.
     [[gnu::always_inline]] void Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
                                          Value& ExpressionResult, bool& ReportError,
-                                         Value& ParentSymbol) {
-        if (ParentSymbol.IsEmpty()) {
-            if (double x = 0; math::IsOneFiniteDouble(SymbolReferences, TotalCount, x)) {
+                                         Value& ParentSymbol) noexcept {
+        if (double x = 0; math::IsOneFiniteDouble(SymbolReferences, TotalCount, x)) {
+            if (ParentSymbol.IsEmpty() || math::IsOperatorOfOneByte(ParentSymbol)) {
                 ReportError = false;
                 // ExpressionResult is Empty on entry, so the value is made in place, with
-                // nothing to release and no temporary: 5 instructions a level less.
+                // nothing to release and no temporary.
                 ::new (&ExpressionResult) Value(x);
                 return;
             }
-        } else if (ParentSymbol.kind() == Value::Kind::Text && ParentSymbol.text().size() == 3 &&
-                   math::ApplyToOneValue(SymbolReferences, TotalCount, ParentSymbol)) {
-            // A function of one value (every function's name has three letters): without
-            // SY_Finalize's trap and passes, 120 instructions a call less. Any other parent,
-            // an operator most often, goes on at once.
-            return;
+            // Every function's name has three letters; any other parent goes on at once.
+            if (ParentSymbol.kind() == Value::Kind::Text) {
+                const std::string_view name = ParentSymbol.text();
+                if (name.size() == 3 && math::ApplyToOneValue(x, name, ParentSymbol)) return;
+            }
         }
-        SY_Finalize(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);
+        // A copy of the view for the call, made here alone: the engine's own view then need
+        // not be kept in memory for the answers above.
+        TokenList tokens = SymbolReferences;
+        SY_Finalize(tokens, TotalCount, ExpressionResult, ReportError, ParentSymbol);
     }
 };
 

@@ -1,6 +1,7 @@
 #include <tallyline/plugin/MathPlugin.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError,
     return reporter_->Evaluate(Expression, IsError, Report);
 }
 
+namespace math {
+void FinalizeWithParent(TokenList& SymbolReferences, std::int32_t TotalCount,
+                        Value& ExpressionResult, bool& ReportError, Value& ParentSymbol);
+}  // namespace math
+
 // One completed level. A function named in front of its bracket takes the level's value as
 // its argument and replaces the name in ParentSymbol; otherwise the level's value is its
 // result. A number in front of a bracket is rejected.
@@ -55,21 +61,32 @@ Value MathPlugin::MathExpression(std::string_view Expression, bool& IsError,
 [[gnu::noinline]] void MathPlugin::SY_Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
                                                Value& ExpressionResult, bool& ReportError,
                                                Value& ParentSymbol) {
-    FinalizeLevel(SymbolNamed(ParentSymbol), SymbolReferences, TotalCount, ExpressionResult,
-                  ReportError, ParentSymbol);
+    // A plain bracket, the whole expression or a bracket behind an operator, the commonest
+    // levels here: their passes at once, which trap their own failures, without the trap and
+    // the tests of the parent that FinalizeLevel makes; they give what it gives.
+    if (ParentSymbol.IsEmpty() || IsOperatorOfOneByte(ParentSymbol)) {
+        // ExpressionResult is Empty on entry: the passes make their value in its place.
+        ::new (&ExpressionResult) Value(math::detail::EvaluatePasses(
+            SymbolReferences, TotalCount, ReportError, math::NoPlaces{}));
+        return;
+    }
+    FinalizeWithParent(SymbolReferences, TotalCount, ExpressionResult, ReportError, ParentSymbol);
 }
 
 namespace math {
 
-[[gnu::noinline]] bool ApplyToOneValue(TokenList& SymbolReferences, std::int32_t TotalCount,
-                                       Value& ParentSymbol) {
-    if (TotalCount != 1) return false;  // the passes' work, tested first as the cheapest
-    const std::int32_t symbol = SymbolNamed(ParentSymbol);
-    double x = 0;
-    if (symbol < 0 || Entry(symbol).role != Role::Function ||
-        !IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
-        return false;
-    }
+// SY_Finalize's work for any other parent, in a call of its own: the commonest levels then
+// reach their passes without this one's frame.
+[[gnu::noinline]] void FinalizeWithParent(TokenList& SymbolReferences, std::int32_t TotalCount,
+                                          Value& ExpressionResult, bool& ReportError,
+                                          Value& ParentSymbol) {
+    FinalizeLevel(SymbolNamed(ParentSymbol), SymbolReferences, TotalCount, ExpressionResult,
+                  ReportError, ParentSymbol);
+}
+
+[[gnu::noinline]] bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol) {
+    const std::int32_t symbol = SymbolIndexOfThreeBytes(name);
+    if (symbol < 0 || Entry(symbol).role != Role::Function) return false;
     const double y = Unchecked(symbol, x);
     if (!std::isfinite(y)) return false;
     ParentSymbol = Value(y);

@@ -10,8 +10,8 @@ namespace tallyline::math {
 
 // The value at a finite x of function symbol `function` (a symbol of Role::Function), not
 // finite exactly where its checked form fails (SQR of a negative, LOG of zero or a negative,
-// an overflow), so that a finite result needs no trap. ABS goes through text in the Finalize
-// handler; the text of a Double reads back to the same Double, so it is the absolute value.
+// an overflow), so that a finite result needs no trap. ABS is the absolute value, as in the
+// Finalize handler.
 inline double Unchecked(std::int32_t function, double x) {
     switch (function) {
         case kSqr:

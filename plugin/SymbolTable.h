@@ -50,7 +50,7 @@ struct SymbolEntry {
     std::string_view text;
     Role role;
     Value (*word)(const Value&, const Value&) = nullptr;  // a word operator's operation
-    double (*function)(double) = nullptr;  // a function's, except ABS, which goes through text
+    double (*function)(double) = nullptr;  // a function's, except ABS, taken in FinalizeLevel
     bool (*defined)(double) = nullptr;     // where a function is defined, if not everywhere
 };
 
@@ -174,6 +174,16 @@ inline std::int32_t SymbolIndexOf(std::string_view text) {
     if (text.size() == 1) return detail::kOneByte[static_cast<unsigned char>(text[0])];
     if (text.empty() || text.size() > 3) return -1;
     const std::uint32_t key = detail::LetterKey(text);
+    const std::int32_t index = detail::kHashSlots[detail::Slot(key)];
+    if (index < 0 || detail::kKeys[static_cast<std::size_t>(index)] != key) return -1;
+    return index;
+}
+
+// SymbolIndexOf for a text known to have three bytes, such as a function's name: keyed at once,
+// without the tests of the size.
+inline std::int32_t SymbolIndexOfThreeBytes(std::string_view text) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]) | 0x20u; };
+    const std::uint32_t key = 3u << 24 | at(0) << 16 | at(1) << 8 | at(2);
     const std::int32_t index = detail::kHashSlots[detail::Slot(key)];
     if (index < 0 || detail::kKeys[static_cast<std::size_t>(index)] != key) return -1;
     return index;

@@ -18,31 +18,38 @@ inline std::optional<double> ParsePlainDecimal(std::string_view text) {
     static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (text.size() == 1) {
-        // One digit, the commonest operand, without the loop: 3 instructions an operand less.
+        // One digit, the commonest operand, without the loop.
         const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[0]) - '0');
         if (digit <= 9) return static_cast<double>(digit);
         return std::nullopt;
     }
-    if (text.empty() || text.size() > 16) return std::nullopt;
+    const std::size_t size = text.size();
+    if (size == 0 || size > 16) return std::nullopt;
+    // The digits before the point, then those after it, each run in a loop of its own: no test
+    // for the point at every digit.
     std::uint64_t mantissa = 0;
-    std::size_t point = text.size();  // where the decimal point stands, if anywhere
-    for (std::size_t k = 0; k < text.size(); ++k) {
+    std::size_t k = 0;
+    for (; k < size; ++k) {
         const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[k]) - '0');
-        if (digit <= 9) {
+        if (digit > 9) break;
+        mantissa = mantissa * 10 + digit;
+    }
+    std::size_t fraction = 0;  // the digits after the point
+    std::size_t digits = size;
+    if (k < size) {
+        if (text[k] != '.') return std::nullopt;
+        fraction = size - 1 - k;
+        digits = size - 1;
+        for (++k; k < size; ++k) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[k]) - '0');
+            if (digit > 9) return std::nullopt;
             mantissa = mantissa * 10 + digit;
-        } else if (text[k] == '.' && point == text.size()) {
-            point = k;
-        } else {
-            return std::nullopt;
         }
     }
-    const bool hasPoint = point != text.size();
-    const std::size_t digits = text.size() - (hasPoint ? 1 : 0);
     if (digits == 0 || digits > 15) return std::nullopt;
     // An integer below 10^15 divided by an exact power of ten is one correctly rounded
     // operation away from the value.
     const auto value = static_cast<double>(mantissa);
-    const std::size_t fraction = hasPoint ? text.size() - 1 - point : 0;
     return fraction > 0 ? value / kScale[fraction] : value;
 }
 

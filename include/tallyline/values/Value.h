@@ -22,9 +22,10 @@ class Value {
 public:
     enum class Kind { Empty, Text, Double, Int32 };
 
-    Value() noexcept {}
+    Value() noexcept : payload_{} {}
     Value(const std::string& text) : Value(std::string_view(text)) {}
     Value(const char* text) : Value(text ? std::string_view(text) : std::string_view()) {}
+    // A number writes its own bytes alone: the payload's others are never read for its kind.
     Value(double number) noexcept : kind_(Kind::Double) { payload_.number = number; }
     Value(std::int32_t number) noexcept : kind_(Kind::Int32) { payload_.integer = number; }
     // A Text holding a copy of text.
@@ -72,6 +73,14 @@ public:
         std::memcpy(payload_.inline_text, block.data(), kInline);
     }
 
+    // Becomes Empty as `*this = Value()` does, with the stores of the kind and the size alone:
+    // an Empty Value never reads its payload.
+    void Clear() noexcept {
+        Release();
+        kind_ = Kind::Empty;
+        size_ = 0;
+    }
+
     Kind kind() const { return kind_; }
     bool IsEmpty() const { return kind_ == Kind::Empty; }
 
@@ -91,7 +100,7 @@ public:
 private:
     static constexpr std::uint32_t kInline = kShortText;  // longer texts live on the heap
 
-    explicit Value(std::string_view text) : kind_(Kind::Text) {
+    explicit Value(std::string_view text) : kind_(Kind::Text), payload_{} {
         if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw ValueFault();
         size_ = static_cast<std::uint32_t>(text.size());
         if (size_ <= kInline) {
@@ -142,7 +151,7 @@ private:
         std::int32_t integer;
         char inline_text[kInline];
         char* heap;
-    } payload_{};
+    } payload_;  // each constructor sets what its kind reads
 };
 
 // The value as text: a Text as itself, Empty as "", an Int32 as its decimal digits, and a
