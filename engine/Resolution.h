@@ -100,7 +100,7 @@ inline void Clear(Value* first, std::size_t end) {
 }
 
 // Copies n bytes, at most 16, with fixed-size moves that may overlap instead of a call that
-// takes any length: 15 instructions a resolution less.
+// takes any length: no call and no loop for the short texts the scan copies.
 inline void CopySmall(char* to, const char* from, std::size_t n) {
     if (n >= 8) {
         std::memcpy(to, from, 8);
@@ -172,7 +172,7 @@ private:
         std::size_t last;  // the offset of the last byte (0 for an empty text)
         // A copy of the text's last 16 bytes (all of a shorter text) followed by 16 zero bytes,
         // from byte tailStart on: every short operand is then copied as one block of 16 bytes,
-        // about 40 instructions less than building it byte by byte near the end of the text.
+        // instead of being built byte by byte near the end of the text.
         const char* tail;
         std::size_t tailStart;
         const EngineLists* lists;
@@ -273,7 +273,7 @@ Value Resolution<Owner>::Run(std::int32_t& SymbolReaded, bool& IsError, std::int
                              Value& ParentSymbol) {
     topParent_ = &ParentSymbol;
     // A level whose exit pair does not exist fails, as its first test would, before any event.
-    // Checked here alone, since every enter symbol has its pair: 10 instructions a level less.
+    // Checked here alone, since every enter symbol has its pair: no test a level.
     if (ExitNodeIndex != -1 && !lists_.HasExit(ExitNodeIndex)) {
         if constexpr (WantsPlaces<Owner>) {
             if (owner_) owner_->Failed(ScanFault::KindNotSet, {0, text_.size()});
@@ -397,7 +397,7 @@ template <typename Owner>
     // count of characters needs the slow way only then.
     // A symbol of ASCII bytes matched ASCII bytes only (a byte above 0x7F folds to none of
     // them), so only a character without a symbol, or a symbol that is not ASCII, is looked
-    // at: 25 instructions a function name less.
+    // at: a function name's bytes are not looked at again.
     if (found.kind == SymbolKind::None || !found.ascii) {
         const std::size_t end =
             found.kind != SymbolKind::None ? c.at + found.bytes : c.at + CharBytes(text_, c.at);
@@ -484,7 +484,8 @@ template <typename Owner>
         throw resolver::LevelFault();
     }
     // Room for as many records as the text can open (one a byte, up to the depth bound) in one
-    // allocation, instead of a doubling vector's series of them: 75 KiB less at the bound.
+    // allocation, instead of a doubling vector's series of them, which would hold more at the
+    // bound.
     const std::size_t most =
         std::min<std::size_t>(text_.size() + 1, resolver::kMaxNestedLevels + 1);
     if (work_->levelRoom < most) {
@@ -588,7 +589,7 @@ template <typename Token>
     if (c.count >= resolver::kTokenSlots) Fail(f, ScanFault::TooManyTokens, from, to);
     Place(f, c, c.count, from, to);
     // Every slot at the fill count is Empty, so the token is made in place with nothing to
-    // release first: 6 instructions a level less.
+    // release first.
     ::new (&c.slots[c.count++]) Value(std::forward<Token>(token));
 }
 
@@ -609,7 +610,7 @@ template <typename Owner>
         }
     }
     PutText(f, slot, from, to);
-    // An owner that does not hear the event is not sent it: 9 instructions an operand less.
+    // An owner that does not hear the event is not sent it: no call an operand.
     if constexpr (OwnerPromises<Owner>::HearsEnumSymbols) {
         if (f.owner) f.owner->EnumSymbols(slot, *c.level->parent);
     }
@@ -726,7 +727,7 @@ template <typename Owner>
     }
     if (lists_.allSet) {
         // One run over the candidates of all three kinds for this byte, in testing order: the
-        // text's word is read once, not once a list, 40 instructions a function name less.
+        // text's word is read once, not once a list.
         const std::uint64_t text = WordAt(at);
         for (const Candidate& candidate :
              lists_.CandidatesFor(static_cast<unsigned char>(text_[at]))) {
@@ -769,8 +770,7 @@ Found Resolution<Owner>::Match(const SymbolList& list, SymbolKind kind, std::siz
 }
 
 // The 8 bytes of the text from `at` as one word, zeros past its end: entries of up to 8 bytes
-// are compared with it at once instead of byte by byte, about 30 instructions a function name
-// less.
+// are compared with it at once instead of byte by byte.
 template <typename Owner>
 [[gnu::always_inline]] inline std::uint64_t Resolution<Owner>::WordAt(std::size_t at) const {
     std::uint64_t text = 0;
@@ -799,8 +799,8 @@ template <typename Owner>
     const std::string& symbol = list.Folded(k);
     const std::size_t n = symbol.size();
     if (!list.IsAscii(k)) return SymbolAt(text_, at, symbol, list.Length(k), false);
-    // Compared byte by byte, past the first, which the candidate was looked up by: about 100
-    // instructions less for a long ASCII symbol than the general test.
+    // Compared byte by byte, past the first, which the candidate was looked up by: a long ASCII
+    // symbol does without the general test's decoding of characters.
     if (n > room) return false;
     std::size_t i = 1;
     while (i < n && FoldCase(static_cast<unsigned char>(text_[at + i])) ==

@@ -102,7 +102,7 @@ static_assert([] {
             return {Kind::Number, -1, static_cast<double>(token.integer())};
         case Value::Kind::Text: {
             const std::string_view text = token.text();
-            // A symbol of one byte is found by the table at once: 9 instructions a token less.
+            // A symbol of one byte is found by the table at once.
             const std::int32_t symbol = text.size() == 1
                                             ? detail::kOneByte[static_cast<unsigned char>(text[0])]
                                         : BeginsNumber(text) ? -1
@@ -352,8 +352,8 @@ double EvaluateProgram(ConstTokenList t, std::int32_t count, const P& places) {
     FoldSigns(t, count, p);
     // Without word operators the program is one run, and adding it up in pass 6 gives what
     // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
-    // it to 0 once more changes nothing. Skipping pass 4 saves about 55 instructions (3%) on
-    // the worked example; adding in the pass of the products, about 10 a product.
+    // it to 0 once more changes nothing. So pass 4 is skipped, and with products each is added
+    // in the pass that makes it.
     if (p.words == 0) {
         return p.powers > 0 || p.products > 0 ? ApplyPowersAndProducts<true>(p) : Total(p);
     }

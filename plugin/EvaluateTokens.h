@@ -35,7 +35,7 @@ inline bool IsOneFiniteDouble(ConstTokenList SymbolReferences, std::int32_t Tota
 }
 inline bool IsOneFiniteValue(ConstTokenList SymbolReferences, std::int32_t TotalCount, double& x) {
     if (IsOneFiniteDouble(SymbolReferences, TotalCount, x)) return true;
-    // An operand such as the 1 of (1), read as the passes read it: 120 instructions less.
+    // An operand such as the 1 of (1), read as the passes read it, without them.
     const Value& token = SymbolReferences[0];
     if (TotalCount != 1 || token.kind() != Value::Kind::Text) return false;
     const std::optional<double> plain = ParsePlainDecimal(token.text());
@@ -52,8 +52,8 @@ inline bool IsOneFiniteValue(ConstTokenList SymbolReferences, std::int32_t Total
 template <typename P = NoPlaces>
 inline Value EvaluateTokens(ConstTokenList SymbolReferences, std::int32_t TotalCount,
                             bool& ReportError, const P& places = P{}) {
-    // The commonest level, one value alone, which every pass leaves as it is, inline: the
-    // passes cost about 40 instructions more for a Double, 120 for an operand text.
+    // The commonest level, one value alone, which every pass leaves as it is, inline, without
+    // the passes.
     if (double x = 0; IsOneFiniteValue(SymbolReferences, TotalCount, x)) {
         ReportError = false;
         return Value(x);

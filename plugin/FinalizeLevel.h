@@ -61,7 +61,7 @@ template <typename P = NoPlaces>
             return;
         }
         // No symbol is numeric (an operator in front of a bracket is the commonest parent), so
-        // only another parent is tried as a number: 34 instructions a bracket less.
+        // only another parent is tried as a number.
         if (symbol < 0 && NotEqualEmpty(ParentSymbol) && IsNumeric(ParentSymbol)) {
             if constexpr (std::is_same_v<P, NoPlaces>) {
                 ReportError = true;

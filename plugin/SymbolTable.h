@@ -115,10 +115,10 @@ constexpr std::uint32_t Key(std::string_view text) {
 // Key for a text of two or three bytes, with bit 5 set in every byte instead of a fold: the
 // same as Key for letters, and a byte that is no letter never gives a letter, so it equals the
 // key of a symbol of letters (every symbol of two or three bytes) exactly when Key does. No
-// table to look up: 12 instructions a name less.
+// table to look up.
 constexpr std::uint32_t LetterKey(std::string_view text) {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]) | 0x20u; };
-    // Written out for both sizes rather than a loop: 20 instructions a name less.
+    // Written out for both sizes rather than a loop.
     if (text.size() == 2) return 2u << 16 | at(0) << 8 | at(1);
     return 3u << 24 | at(0) << 16 | at(1) << 8 | at(2);
 }
@@ -170,7 +170,7 @@ inline constexpr std::array<std::int8_t, 256> kOneByte = [] {
 
 // The index of the entry that equals text without regard to letter case, or -1.
 inline std::int32_t SymbolIndexOf(std::string_view text) {
-    // The operators of one byte by a table: 18 instructions a sum term less than the hash.
+    // The operators of one byte by a table, cheaper than the hash.
     if (text.size() == 1) return detail::kOneByte[static_cast<unsigned char>(text[0])];
     if (text.empty() || text.size() > 3) return -1;
     const std::uint32_t key = detail::LetterKey(text);
