@@ -205,9 +205,10 @@ TEST(FailureReport, ReadsOnlyTheTextItIsHanded) {
     }
 }
 
-// A text the engine takes is never too long: 2^31 - 1 bytes, an unclosed bracket and zero
-// bytes, fails as that bracket; one byte more is too long. The text is a mapping of zero pages,
-// which the scan reads without making them resident; skipped where no such mapping is made.
+// A text the engine takes is never too long: 2^31 - 1 bytes, 257 terms and then zero bytes,
+// fails at the term that one level cannot hold, which the scan meets long before the end; one
+// byte more is too long. The text is a mapping of zero pages, which is never made resident;
+// skipped where no such mapping is made.
 TEST(FailureReport, TextTooLongOnlyPastTheEnginesLength) {
 #if __has_include(<sys/mman.h>) && SIZE_MAX > UINT32_MAX
     constexpr std::size_t kLongest = 2147483647;
@@ -215,7 +216,8 @@ TEST(FailureReport, TextTooLongOnlyPastTheEnginesLength) {
                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED) GTEST_SKIP() << "no mapping of 2 GiB";
     char* const text = static_cast<char*>(mapping);
-    text[0] = '(';
+    const std::string terms = Repeated("1+", 257);
+    std::copy(terms.begin(), terms.end(), text);
     MathPlugin plugin;
     for (const std::size_t size : {kLongest, kLongest + 1}) {
         bool isError = false;
@@ -224,8 +226,8 @@ TEST(FailureReport, TextTooLongOnlyPastTheEnginesLength) {
         ASSERT_TRUE(isError);
         ASSERT_TRUE(report.has_value());
         if (size == kLongest) {
-            EXPECT_STREQ(NameOf(report->kind), "UnclosedBracket");
-            EXPECT_EQ(report->start, 0);
+            EXPECT_STREQ(NameOf(report->kind), "TooManyTokens");
+            EXPECT_EQ(report->start, 512);
             EXPECT_EQ(report->length, 1);
         } else {
             EXPECT_STREQ(NameOf(report->kind), "TextTooLong");
