@@ -63,12 +63,9 @@ public:
     // A level that holds one value, the commonest, is answered here, where nothing can throw,
     // when it is a plain bracket, the whole expression, a bracket behind an operator or a
     // function's argument: without SY_Finalize's frame for its try and its passes.
-    // Nothing here throws: SY_Finalize traps every failure of its level (FinalizeLevel, or the
-    // passes, whose only failure is ValueFault), and the rest is arithmetic on numbers already
-    // read. Said so, the resolver keeps no state for an exception from the event.
     [[gnu::always_inline]] void Finalize(TokenList& SymbolReferences, std::int32_t TotalCount,
                                          Value& ExpressionResult, bool& ReportError,
-                                         Value& ParentSymbol) noexcept {
+                                         Value& ParentSymbol) {
         if (double x = 0; math::IsOneFiniteDouble(SymbolReferences, TotalCount, x)) {
             if (ParentSymbol.IsEmpty() || math::IsOperatorOfOneByte(ParentSymbol)) {
                 ReportError = false;
