@@ -15,10 +15,10 @@ namespace tallyline {
 
 namespace math {
 // A function of one value, the commonest call, applied without the passes or the trap: when
-// ParentSymbol, a Text of three bytes whose text is `name`, names a function and the function's
-// value at x, finite, is finite, ParentSymbol becomes it and the result is true; otherwise nothing
-// changes.
-bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol);
+// ParentSymbol names a function and the function's value at x, finite, is finite, ParentSymbol
+// becomes it and the result is true; otherwise nothing changes. Its tests stay out of the
+// resolver's loop, into which the caller is inlined.
+bool ApplyToOneValue(double x, Value& ParentSymbol);
 
 // Whether ParentSymbol is a symbol of one byte (an operator): a level behind one gives its
 // value as it is.
@@ -74,11 +74,7 @@ public:
                 ::new (&ExpressionResult) Value(x);
                 return;
             }
-            // Every function's name has three letters; any other parent goes on at once.
-            if (ParentSymbol.kind() == Value::Kind::Text) {
-                const std::string_view name = ParentSymbol.text();
-                if (name.size() == 3 && math::ApplyToOneValue(x, name, ParentSymbol)) return;
-            }
+            if (math::ApplyToOneValue(x, ParentSymbol)) return;
         }
         // A copy of the view for the call, made here alone: the engine's own view then need
         // not be kept in memory for the answers above.

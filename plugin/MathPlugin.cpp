@@ -84,12 +84,18 @@ namespace math {
                   ReportError, ParentSymbol);
 }
 
-[[gnu::noinline]] bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol) {
-    const std::int32_t symbol = SymbolIndexOfThreeBytes(name);
-    if (symbol < 0 || Entry(symbol).role != Role::Function) return false;
-    const double y = Unchecked(symbol, x);
+[[gnu::noinline]] bool ApplyToOneValue(double x, Value& ParentSymbol) {
+    // Every function's name has three letters; any other parent goes on at once.
+    if (ParentSymbol.kind() != Value::Kind::Text) return false;
+    const std::string_view name = ParentSymbol.text();
+    if (name.size() != 3) return false;
+    const std::int32_t function = FunctionOfThreeBytes(name.data());
+    if (function < 0) return false;
+    const double y = Unchecked(function, x);
     if (!std::isfinite(y)) return false;
-    ParentSymbol = Value(y);
+    // A Text of three bytes holds nothing on the heap: the number is made in its place, with
+    // nothing to release.
+    ::new (&ParentSymbol) Value(y);
     return true;
 }
 
