@@ -89,9 +89,8 @@ namespace math {
     if (ParentSymbol.kind() != Value::Kind::Text) return false;
     const std::string_view name = ParentSymbol.text();
     if (name.size() != 3) return false;
-    const std::int32_t function = FunctionOfThreeBytes(name.data());
-    if (function < 0) return false;
-    const double y = Unchecked(function, x);
+    // No function (-1) gives NaN: the one test below.
+    const double y = Unchecked(FunctionOfThreeBytes(name.data()), x);
     if (!std::isfinite(y)) return false;
     // A Text of three bytes holds nothing on the heap: the number is made in its place, with
     // nothing to release.

@@ -3,7 +3,9 @@
 #include <tallyline/values/Value.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,8 +184,7 @@ inline std::int32_t SymbolIndexOf(std::string_view text) {
 namespace detail {
 
 // The key of a name of three bytes, bit 5 set in each byte as in LetterKey, its first byte the
-// lowest: the order the bytes stand in on a little-endian machine, where they are read in two
-// loads instead of one a byte.
+// lowest: the order the bytes stand in on a little-endian machine (NameKeyOfBlock).
 constexpr std::uint32_t NameKey(const char* name) {
     const auto at = [&](int k) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(name[k]));
@@ -226,12 +227,25 @@ inline constexpr std::array<FunctionSlot, 64> kFunctionSlots = [] {
     return slots;
 }();
 
+// NameKey of the three bytes at `name`, which may read a fourth byte after them: on a
+// little-endian machine one load of four bytes, the last one masked off, instead of one a byte.
+inline std::uint32_t NameKeyOfBlock(const char* name) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, name, sizeof word);
+        return (word & 0xFFFFFFu) | 0x202020u;
+    } else {
+        return NameKey(name);
+    }
+}
+
 }  // namespace detail
 
 // The function symbol that a name of three bytes is, without regard to letter case, or -1: for
 // a function's name, keyed at once, without the tests of the size or of the symbol's role.
+// `name` is followed by a fourth byte that can be read (a short text in a Value has 16).
 inline std::int32_t FunctionOfThreeBytes(const char* name) {
-    const std::uint32_t key = detail::NameKey(name);
+    const std::uint32_t key = detail::NameKeyOfBlock(name);
     const detail::FunctionSlot& slot =
         detail::kFunctionSlots[detail::FunctionSlotOf(key, detail::kFunctionMultiplier)];
     return slot.key == key ? slot.function : -1;
