@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -126,9 +127,11 @@ static_assert([] {
 // that no two numbers stand side by side, that an infix operator stands neither first nor
 // last, and that every operand is a number. An Empty token counts as 0. A number's place
 // begins at the signs folded into it, but for a first one right after a number, which reads
-// as that number's operator.
+// as that number's operator. False when it fails, with the failure recorded through the
+// policy: returned, not thrown, so that the commonest failures of short texts ("1+") are
+// answered without an exception to unwind.
 template <typename P>
-void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
+bool FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
     using Kind = Reading::Kind;
     using Range = typename P::Range;
     const P& places = p.places;
@@ -143,14 +146,18 @@ void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
         const Reading token = Read(value);
         const bool isNumber = token.kind == Kind::Number;
         if (isNumber && afterNumber) {
-            places.Fail(Failure::AdjacentOperands, P::Join(p.where[w - 1], places.Token(r)));
+            places.Record(Failure::AdjacentOperands, P::Join(p.where[w - 1], places.Token(r)));
+            return false;
         }
         const bool wasNumber = afterNumber;
         afterNumber = isNumber;
         if (token.kind == Kind::Symbol) {
             const Role role = Entry(token.symbol).role;
             if (role == Role::Sign) {
-                if (last) places.Fail(Failure::MissingOperand, places.Token(r));
+                if (last) {
+                    places.Record(Failure::MissingOperand, places.Token(r));
+                    return false;
+                }
                 if (token.symbol == kMinus) sign = -sign;
                 if constexpr (P::kPlaces) {
                     if (signs < 0 && SignOpensPlace(wasNumber)) signs = r;
@@ -159,22 +166,29 @@ void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
             }
             // A function name without its bracket, or an infix operator at either end.
             if (role == Role::Function) {
-                places.Fail(Failure::FunctionWithoutBracket, places.Token(r));
+                places.Record(Failure::FunctionWithoutBracket, places.Token(r));
+                return false;
             }
-            if (r == 0 || last) places.Fail(Failure::MissingOperand, places.Token(r));
+            if (r == 0 || last) {
+                places.Record(Failure::MissingOperand, places.Token(r));
+                return false;
+            }
             ++(role == Role::Power ? p.powers : (role == Role::Product ? p.products : p.words));
             p.SetOperator(w++, token.symbol, places.Token(r));
         } else {
             const Range place =
                 signs < 0 ? places.Token(r) : P::Join(places.Token(signs), places.Token(r));
-            if (token.kind == Kind::NotNumeric)
-                places.FailOperand(value.text(), places.Token(r), place);
+            if (token.kind == Kind::NotNumeric) {
+                places.RecordOperand(value.text(), places.Token(r), place);
+                return false;
+            }
             p.SetNumber(w++, token.number * sign, place);  // 0 for Empty
         }
         sign = 1.0;
         if constexpr (P::kPlaces) signs = -1;
     }
     p.count = w;
+    return true;
 }
 
 // base ^ exponent, whose operands stand at place.
@@ -345,11 +359,12 @@ double Total(Program<P>& p) {
     return total;
 }
 
-// The passes over a whole program.
+// The passes over a whole program: its total, which is finite, or NaN when pass 1 fails without
+// throwing (FoldSigns), a value no total takes.
 template <typename P>
 double EvaluateProgram(ConstTokenList t, std::int32_t count, const P& places) {
     Program<P> p(places);
-    FoldSigns(t, count, p);
+    if (!FoldSigns(t, count, p)) return std::numeric_limits<double>::quiet_NaN();
     // Without word operators the program is one run, and adding it up in pass 6 gives what
     // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
     // it to 0 once more changes nothing. So pass 4 is skipped, and with products each is added
@@ -371,13 +386,14 @@ Value detail::EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t Total
     const ConstTokenList t = SymbolReferences;
     try {
         if (TotalCount > kCapacity) places.Fail(Failure::TooManyTokens, places.Level());
-        const double total = EvaluateProgram(t, TotalCount, places);
-        ReportError = false;
-        return Value(total);
+        if (const double total = EvaluateProgram(t, TotalCount, places); !std::isnan(total)) {
+            ReportError = false;
+            return Value(total);
+        }
     } catch (const ValueFault&) {
-        ReportError = true;
-        return Value();
     }
+    ReportError = true;
+    return Value();
 }
 
 template Value detail::EvaluatePasses(ConstTokenList, std::int32_t, bool&, const NoPlaces&);
