@@ -99,8 +99,6 @@ static_assert([] {
     switch (token.kind()) {
         case Value::Kind::Double:
             return {Kind::Number, -1, token.number()};
-        case Value::Kind::Int32:
-            return {Kind::Number, -1, static_cast<double>(token.integer())};
         case Value::Kind::Text: {
             const std::string_view text = token.text();
             // A symbol of one byte is found by the table at once.
@@ -117,6 +115,8 @@ static_assert([] {
             }
             return {Kind::NotNumeric};
         }
+        case Value::Kind::Int32:
+            return {Kind::Number, -1, static_cast<double>(token.integer())};
         case Value::Kind::Empty:
             break;
     }
@@ -152,7 +152,7 @@ bool FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
         const bool wasNumber = afterNumber;
         afterNumber = isNumber;
         if (token.kind == Kind::Symbol) {
-            const Role role = Entry(token.symbol).role;
+            const Role role = RoleOf(token.symbol);
             if (role == Role::Sign) {
                 if (last) {
                     places.Record(Failure::MissingOperand, places.Token(r));

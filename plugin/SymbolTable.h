@@ -105,6 +105,16 @@ constexpr const SymbolEntry& Entry(std::int32_t symbol) {
     return kSymbols[static_cast<std::size_t>(symbol)];
 }
 
+// The roles alone, a byte a symbol: read without the stride of the entries.
+inline constexpr std::array<Role, kSymbols.size()> kRoles = [] {
+    std::array<Role, kSymbols.size()> roles{};
+    for (std::size_t k = 0; k < kSymbols.size(); ++k) roles[k] = kSymbols[k].role;
+    return roles;
+}();
+constexpr Role RoleOf(std::int32_t symbol) {
+    return kRoles[static_cast<std::size_t>(symbol)];
+}
+
 namespace detail {
 
 // A text of up to three bytes, case folded, packed with its length into one number.
