@@ -182,7 +182,8 @@ bool FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
                 places.RecordOperand(value.text(), places.Token(r), place);
                 return false;
             }
-            p.SetNumber(w++, token.number * sign, place);  // 0 for Empty
+            const double number = token.number * sign;  // 0 for Empty
+            p.SetNumber(w++, number, place);
         }
         sign = 1.0;
         if constexpr (P::kPlaces) signs = -1;
@@ -364,13 +365,24 @@ double Total(Program<P>& p) {
 template <typename P>
 double EvaluateProgram(ConstTokenList t, std::int32_t count, const P& places) {
     Program<P> p(places);
-    if (!FoldSigns(t, count, p)) return std::numeric_limits<double>::quiet_NaN();
+    constexpr double kFailed = std::numeric_limits<double>::quiet_NaN();
+    if (!FoldSigns(t, count, p)) return kFailed;
     // Without word operators the program is one run, and adding it up in pass 6 gives what
     // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
     // it to 0 once more changes nothing. So pass 4 is skipped, and with products each is added
     // in the pass that makes it.
     if (p.words == 0) {
-        return p.powers > 0 || p.products > 0 ? ApplyPowersAndProducts<true>(p) : Total(p);
+        if (p.powers > 0 || p.products > 0) return ApplyPowersAndProducts<true>(p);
+        if constexpr (!P::kPlaces) {
+            // A program of numbers alone, added up from 0 and from the left as pass 6 adds it,
+            // with one test at the end: its items are finite, so a partial sum that is not
+            // finite leaves the whole sum not finite, where pass 6 would fail (the plain call
+            // needs no place of the partial sum that fails).
+            double sum = 0.0;
+            for (std::int32_t r = 0; r < p.count; ++r) sum += p.At(r);
+            return std::isfinite(sum) ? sum : kFailed;
+        }
+        return Total(p);
     }
     if (p.powers > 0 || p.products > 0) ApplyPowersAndProducts<false>(p);
     AddRuns(p);
