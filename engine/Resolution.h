@@ -499,8 +499,8 @@ template <typename Owner>
     }
     // Every record the text can open made now, so that a push need not test for its record.
     if (work_->levelCount < most) GrowLevels(most);
+    // Its base is 0 from its making on: a push writes the bases of nested records alone.
     resolver::Level& level = levels_[0];
-    level.base = 0;
     level.slots = work_->slots.data();
     level.classes = lists_.classes.data() + lists_.TableOf(exitIndex);
     level.parent = topParent_;
@@ -715,14 +715,17 @@ template <typename Owner>
 template <typename Owner>
 [[gnu::always_inline]] inline Found Resolution<Owner>::FindSymbol(std::size_t at,
                                                                   std::int32_t exitIndex) const {
-    const int folded = FoldCase(static_cast<unsigned char>(text_[at]));
-    if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
-        const SymbolList& exits = lists_.ExitNodes;
-        const std::int32_t e = exitIndex;
-        if (exit.direct) return {SymbolKind::Exit, true, e, 1, 0};
-        if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
-            return {SymbolKind::Exit, exits.IsAscii(e), e,
-                    static_cast<std::uint32_t>(exits.Text(e).size()), 0};
+    // The top level has no exit symbol: the byte is not folded for it.
+    if (exitIndex != -1) {
+        const ExitTest& exit = lists_.ExitOf(exitIndex);
+        if (FoldCase(static_cast<unsigned char>(text_[at])) == exit.first) {
+            const SymbolList& exits = lists_.ExitNodes;
+            const std::int32_t e = exitIndex;
+            if (exit.direct) return {SymbolKind::Exit, true, e, 1, 0};
+            if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
+                return {SymbolKind::Exit, exits.IsAscii(e), e,
+                        static_cast<std::uint32_t>(exits.Text(e).size()), 0};
+            }
         }
     }
     if (lists_.allSet) {
