@@ -51,9 +51,7 @@ public:
             x = digit(0);
         } else if (text.size() == 2 && digit(0) <= 9 && digit(1) <= 9) {
             x = digit(0) * 10 + digit(1);
-        } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
-            x = *plain;
-        } else {
+        } else if (!ReadPlainDecimal(text, x)) {
             return false;
         }
         ::new (&slot) Value(x);  // the slot is Empty: nothing to release
