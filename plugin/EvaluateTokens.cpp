@@ -96,31 +96,28 @@ static_assert([] {
 // Inlined into pass 1, its one caller, whatever the compiler's estimate: a call per token costs.
 [[gnu::always_inline]] inline Reading Read(const Value& token) {
     using Kind = Reading::Kind;
-    switch (token.kind()) {
-        case Value::Kind::Double:
-            return {Kind::Number, -1, token.number()};
-        case Value::Kind::Text: {
-            const std::string_view text = token.text();
-            // A symbol of one byte is found by the table at once.
-            const std::int32_t symbol = text.size() == 1
-                                            ? detail::kOneByte[static_cast<unsigned char>(text[0])]
-                                        : BeginsNumber(text) ? -1
-                                                             : SymbolIndexOf(text);
-            if (symbol >= 0) return {Kind::Symbol, symbol};
-            if (const std::optional<double> plain = ParsePlainDecimal(text)) {
-                return {Kind::Number, -1, *plain};
-            }
-            if (const std::optional<double> number = ParseOtherNumber(text)) {
-                return {Kind::Number, -1, *number};
-            }
-            return {Kind::NotNumeric};
+    // Tested in this order, as a chain rather than a switch, whose order the compiler chooses:
+    // every operator token is a Text, and an Int32 token is rare.
+    const Value::Kind kind = token.kind();
+    if (kind == Value::Kind::Double) return {Kind::Number, -1, token.number()};
+    if (kind == Value::Kind::Text) {
+        const std::string_view text = token.text();
+        // A symbol of one byte is found by the table at once.
+        const std::int32_t symbol = text.size() == 1
+                                        ? detail::kOneByte[static_cast<unsigned char>(text[0])]
+                                    : BeginsNumber(text) ? -1
+                                                         : SymbolIndexOf(text);
+        if (symbol >= 0) return {Kind::Symbol, symbol};
+        if (const std::optional<double> plain = ParsePlainDecimal(text)) {
+            return {Kind::Number, -1, *plain};
         }
-        case Value::Kind::Int32:
-            return {Kind::Number, -1, static_cast<double>(token.integer())};
-        case Value::Kind::Empty:
-            break;
+        if (const std::optional<double> number = ParseOtherNumber(text)) {
+            return {Kind::Number, -1, *number};
+        }
+        return {Kind::NotNumeric};
     }
-    return {};
+    if (kind == Value::Kind::Int32) return {Kind::Number, -1, static_cast<double>(token.integer())};
+    return {};  // Empty
 }
 
 // Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
