@@ -68,10 +68,22 @@ struct NoPlaces {
 struct Places {
     static constexpr bool kPlaces = true;
     using Range = TextRange;
+    // Each item's place, left unset as the program's own arrays are (every item is set before
+    // it is read): bounds without initializers, so that a level does not first write zeros
+    // into all of its 512 places.
     struct Items {
-        std::array<TextRange, TokenList::extent> at;
-        TextRange operator[](std::int32_t item) const { return at[static_cast<std::size_t>(item)]; }
-        void Set(std::int32_t item, TextRange range) { at[static_cast<std::size_t>(item)] = range; }
+        struct Bounds {
+            std::size_t from;
+            std::size_t to;
+        };
+        std::array<Bounds, TokenList::extent> at;
+        TextRange operator[](std::int32_t item) const {
+            const Bounds& bounds = at[static_cast<std::size_t>(item)];
+            return {bounds.from, bounds.to};
+        }
+        void Set(std::int32_t item, TextRange range) {
+            at[static_cast<std::size_t>(item)] = {range.from, range.to};
+        }
     };
 
     LevelPlaces level;
