@@ -18,7 +18,7 @@ namespace math {
 // ParentSymbol names a function and the function's value at x, finite, is finite, ParentSymbol
 // becomes it and the result is true; otherwise nothing changes. Its tests stay out of the
 // resolver's loop, into which the caller is inlined.
-bool ApplyToOneValue(double x, Value& ParentSymbol);
+bool ApplyToOneValue(double x, Value& ParentSymbol) noexcept;
 
 // Whether ParentSymbol is a symbol of one byte (an operator): a level behind one gives its
 // value as it is.
