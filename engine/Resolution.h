@@ -210,7 +210,6 @@ private:
     static void Store(const Frame& f, Cursor& c, Token&& token, std::size_t from, std::size_t to);
     static void StoreOperand(const Frame& f, Cursor& c, std::size_t from, std::size_t to);
     static void PutText(const Frame& f, Value& slot, std::size_t from, std::size_t to);
-    static const char* ShortTextAt(const Frame& f, std::size_t from);
     static void Complete(const Frame& f, Cursor& c, bool& reported, Value& result);
     bool CloseNested(const Frame& f, Cursor& c, bool& reported);
     Found FindSymbol(std::size_t at, std::int32_t exitIndex) const;
@@ -499,8 +498,8 @@ template <typename Owner>
     }
     // Every record the text can open made now, so that a push need not test for its record.
     if (work_->levelCount < most) GrowLevels(most);
+    // Its base is 0 from its making on: a push writes the bases of nested records alone.
     resolver::Level& level = levels_[0];
-    level.base = 0;
     level.slots = work_->slots.data();
     level.classes = lists_.classes.data() + lists_.TableOf(exitIndex);
     level.parent = topParent_;
@@ -603,9 +602,11 @@ template <typename Owner>
     Value& slot = c.slots[c.count++];
     if constexpr (resolver::ReadsOperands<Owner>) {
         // The owner makes the token of a short operand itself where it can, so that a text it
-        // would only read at Finalize is not stored first.
+        // would only read at Finalize is not stored first. It reads the view alone, in place in
+        // the text: no choice of the tail's copy, which only a store of 16 bytes needs.
         if (const std::size_t size = to - from;
-            size <= Value::kShortText && Owner::ReadOperand(slot, {ShortTextAt(f, from), size})) {
+            size <= Value::kShortText &&
+            Owner::ReadOperand(slot, {reinterpret_cast<const char*>(f.bytes) + from, size})) {
             return;
         }
     }
@@ -632,14 +633,6 @@ template <typename Owner>
         slot =
             Value::FromText(std::string_view(reinterpret_cast<const char*>(f.bytes) + from, size));
     }
-}
-
-// The text from byte `from`, where 16 bytes can be read, as PutText reads a short text.
-template <typename Owner>
-[[gnu::always_inline]] inline const char* Resolution<Owner>::ShortTextAt(const Frame& f,
-                                                                         std::size_t from) {
-    return from >= f.tailStart ? f.tail + (from - f.tailStart)
-                               : reinterpret_cast<const char*>(f.bytes) + from;
 }
 
 // Hands the cursor's level's tokens, in place in its window, to the owner, with `result`,
@@ -715,14 +708,17 @@ template <typename Owner>
 template <typename Owner>
 [[gnu::always_inline]] inline Found Resolution<Owner>::FindSymbol(std::size_t at,
                                                                   std::int32_t exitIndex) const {
-    const int folded = FoldCase(static_cast<unsigned char>(text_[at]));
-    if (const ExitTest& exit = lists_.ExitOf(exitIndex); folded == exit.first) {
-        const SymbolList& exits = lists_.ExitNodes;
-        const std::int32_t e = exitIndex;
-        if (exit.direct) return {SymbolKind::Exit, true, e, 1, 0};
-        if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
-            return {SymbolKind::Exit, exits.IsAscii(e), e,
-                    static_cast<std::uint32_t>(exits.Text(e).size()), 0};
+    // The top level has no exit symbol: the byte is not folded for it.
+    if (exitIndex != -1) {
+        const ExitTest& exit = lists_.ExitOf(exitIndex);
+        if (FoldCase(static_cast<unsigned char>(text_[at])) == exit.first) {
+            const SymbolList& exits = lists_.ExitNodes;
+            const std::int32_t e = exitIndex;
+            if (exit.direct) return {SymbolKind::Exit, true, e, 1, 0};
+            if (SymbolAt(text_, at, exits.Folded(e), exits.Length(e), exits.IsAscii(e))) {
+                return {SymbolKind::Exit, exits.IsAscii(e), e,
+                        static_cast<std::uint32_t>(exits.Text(e).size()), 0};
+            }
         }
     }
     if (lists_.allSet) {

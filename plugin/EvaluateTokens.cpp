@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -95,40 +96,39 @@ static_assert([] {
 // Inlined into pass 1, its one caller, whatever the compiler's estimate: a call per token costs.
 [[gnu::always_inline]] inline Reading Read(const Value& token) {
     using Kind = Reading::Kind;
-    switch (token.kind()) {
-        case Value::Kind::Double:
-            return {Kind::Number, -1, token.number()};
-        case Value::Kind::Int32:
-            return {Kind::Number, -1, static_cast<double>(token.integer())};
-        case Value::Kind::Text: {
-            const std::string_view text = token.text();
-            // A symbol of one byte is found by the table at once.
-            const std::int32_t symbol = text.size() == 1
-                                            ? detail::kOneByte[static_cast<unsigned char>(text[0])]
-                                        : BeginsNumber(text) ? -1
-                                                             : SymbolIndexOf(text);
-            if (symbol >= 0) return {Kind::Symbol, symbol};
-            if (const std::optional<double> plain = ParsePlainDecimal(text)) {
-                return {Kind::Number, -1, *plain};
-            }
-            if (const std::optional<double> number = ParseOtherNumber(text)) {
-                return {Kind::Number, -1, *number};
-            }
-            return {Kind::NotNumeric};
+    // Tested in this order, as a chain rather than a switch, whose order the compiler chooses:
+    // every operator token is a Text, and an Int32 token is rare.
+    const Value::Kind kind = token.kind();
+    if (kind == Value::Kind::Double) return {Kind::Number, -1, token.number()};
+    if (kind == Value::Kind::Text) {
+        const std::string_view text = token.text();
+        // A symbol of one byte is found by the table at once.
+        const std::int32_t symbol = text.size() == 1
+                                        ? detail::kOneByte[static_cast<unsigned char>(text[0])]
+                                    : BeginsNumber(text) ? -1
+                                                         : SymbolIndexOf(text);
+        if (symbol >= 0) return {Kind::Symbol, symbol};
+        if (const std::optional<double> plain = ParsePlainDecimal(text)) {
+            return {Kind::Number, -1, *plain};
         }
-        case Value::Kind::Empty:
-            break;
+        if (const std::optional<double> number = ParseOtherNumber(text)) {
+            return {Kind::Number, -1, *number};
+        }
+        return {Kind::NotNumeric};
     }
-    return {};
+    if (kind == Value::Kind::Int32) return {Kind::Number, -1, static_cast<double>(token.integer())};
+    return {};  // Empty
 }
 
 // Pass 1: {sign} operand | infix. Folds each "+" and "-" into the operand after it, checks
 // that no two numbers stand side by side, that an infix operator stands neither first nor
 // last, and that every operand is a number. An Empty token counts as 0. A number's place
 // begins at the signs folded into it, but for a first one right after a number, which reads
-// as that number's operator.
+// as that number's operator. False when it fails, with the failure recorded through the
+// policy: returned, not thrown, so that the commonest failures of short texts ("1+") are
+// answered without an exception to unwind.
 template <typename P>
-void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
+bool FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
     using Kind = Reading::Kind;
     using Range = typename P::Range;
     const P& places = p.places;
@@ -143,14 +143,18 @@ void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
         const Reading token = Read(value);
         const bool isNumber = token.kind == Kind::Number;
         if (isNumber && afterNumber) {
-            places.Fail(Failure::AdjacentOperands, P::Join(p.where[w - 1], places.Token(r)));
+            places.Record(Failure::AdjacentOperands, P::Join(p.where[w - 1], places.Token(r)));
+            return false;
         }
         const bool wasNumber = afterNumber;
         afterNumber = isNumber;
         if (token.kind == Kind::Symbol) {
-            const Role role = Entry(token.symbol).role;
+            const Role role = RoleOf(token.symbol);
             if (role == Role::Sign) {
-                if (last) places.Fail(Failure::MissingOperand, places.Token(r));
+                if (last) {
+                    places.Record(Failure::MissingOperand, places.Token(r));
+                    return false;
+                }
                 if (token.symbol == kMinus) sign = -sign;
                 if constexpr (P::kPlaces) {
                     if (signs < 0 && SignOpensPlace(wasNumber)) signs = r;
@@ -159,22 +163,30 @@ void FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
             }
             // A function name without its bracket, or an infix operator at either end.
             if (role == Role::Function) {
-                places.Fail(Failure::FunctionWithoutBracket, places.Token(r));
+                places.Record(Failure::FunctionWithoutBracket, places.Token(r));
+                return false;
             }
-            if (r == 0 || last) places.Fail(Failure::MissingOperand, places.Token(r));
+            if (r == 0 || last) {
+                places.Record(Failure::MissingOperand, places.Token(r));
+                return false;
+            }
             ++(role == Role::Power ? p.powers : (role == Role::Product ? p.products : p.words));
             p.SetOperator(w++, token.symbol, places.Token(r));
         } else {
             const Range place =
                 signs < 0 ? places.Token(r) : P::Join(places.Token(signs), places.Token(r));
-            if (token.kind == Kind::NotNumeric)
-                places.FailOperand(value.text(), places.Token(r), place);
-            p.SetNumber(w++, token.number * sign, place);  // 0 for Empty
+            if (token.kind == Kind::NotNumeric) {
+                places.RecordOperand(value.text(), places.Token(r), place);
+                return false;
+            }
+            const double number = token.number * sign;  // 0 for Empty
+            p.SetNumber(w++, number, place);
         }
         sign = 1.0;
         if constexpr (P::kPlaces) signs = -1;
     }
     p.count = w;
+    return true;
 }
 
 // base ^ exponent, whose operands stand at place.
@@ -345,17 +357,29 @@ double Total(Program<P>& p) {
     return total;
 }
 
-// The passes over a whole program.
+// The passes over a whole program: its total, which is finite, or NaN when pass 1 fails without
+// throwing (FoldSigns), a value no total takes.
 template <typename P>
 double EvaluateProgram(ConstTokenList t, std::int32_t count, const P& places) {
     Program<P> p(places);
-    FoldSigns(t, count, p);
+    constexpr double kFailed = std::numeric_limits<double>::quiet_NaN();
+    if (!FoldSigns(t, count, p)) return kFailed;
     // Without word operators the program is one run, and adding it up in pass 6 gives what
     // passes 4 and 6 give together: a run's sum, which starts from 0, is never -0, so adding
     // it to 0 once more changes nothing. So pass 4 is skipped, and with products each is added
     // in the pass that makes it.
     if (p.words == 0) {
-        return p.powers > 0 || p.products > 0 ? ApplyPowersAndProducts<true>(p) : Total(p);
+        if (p.powers > 0 || p.products > 0) return ApplyPowersAndProducts<true>(p);
+        if constexpr (!P::kPlaces) {
+            // A program of numbers alone, added up from 0 and from the left as pass 6 adds it,
+            // with one test at the end: its items are finite, so a partial sum that is not
+            // finite leaves the whole sum not finite, where pass 6 would fail (the plain call
+            // needs no place of the partial sum that fails).
+            double sum = 0.0;
+            for (std::int32_t r = 0; r < p.count; ++r) sum += p.At(r);
+            return std::isfinite(sum) ? sum : kFailed;
+        }
+        return Total(p);
     }
     if (p.powers > 0 || p.products > 0) ApplyPowersAndProducts<false>(p);
     AddRuns(p);
@@ -371,13 +395,14 @@ Value detail::EvaluatePasses(ConstTokenList SymbolReferences, std::int32_t Total
     const ConstTokenList t = SymbolReferences;
     try {
         if (TotalCount > kCapacity) places.Fail(Failure::TooManyTokens, places.Level());
-        const double total = EvaluateProgram(t, TotalCount, places);
-        ReportError = false;
-        return Value(total);
+        if (const double total = EvaluateProgram(t, TotalCount, places); !std::isnan(total)) {
+            ReportError = false;
+            return Value(total);
+        }
     } catch (const ValueFault&) {
-        ReportError = true;
-        return Value();
     }
+    ReportError = true;
+    return Value();
 }
 
 template Value detail::EvaluatePasses(ConstTokenList, std::int32_t, bool&, const NoPlaces&);

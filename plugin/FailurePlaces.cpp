@@ -29,18 +29,23 @@ TextRange Places::NumberAndNode() const {
     return Join(level.beforePlaces[k], level.level);
 }
 
-void Places::Fail(Failure kind, TextRange range, std::string_view function) const {
+void Places::Record(Failure kind, TextRange range, std::string_view function) const {
     if (first && !first->has_value()) *first = FailureAt{kind, range, function};
+}
+
+void Places::Fail(Failure kind, TextRange range, std::string_view function) const {
+    Record(kind, range, function);
     throw ValueFault();
 }
 
-void Places::FailOperand(std::string_view text, TextRange token, TextRange place) const {
+void Places::RecordOperand(std::string_view text, TextRange token, TextRange place) const {
     // The top level has no exit symbol, so a stray one is part of an operand there.
     if (const std::size_t stray = text.find(kCloseBracket); stray != std::string_view::npos) {
-        Fail(Failure::UnopenedBracket,
-             {token.from + stray, token.from + stray + kCloseBracket.size()});
+        Record(Failure::UnopenedBracket,
+               {token.from + stray, token.from + stray + kCloseBracket.size()});
+        return;
     }
-    Fail(HasNumberShape(text) ? Failure::TooLarge : Failure::NotANumber, place);
+    Record(HasNumberShape(text) ? Failure::TooLarge : Failure::NotANumber, place);
 }
 
 void Places::FailPower(double base, double exponent, TextRange range) const {

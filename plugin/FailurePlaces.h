@@ -47,9 +47,9 @@ struct NoPlaces {
     static Range GapBefore(Range) { return {}; }
     static Range Through(const Items&, std::int32_t, std::int32_t) { return {}; }
     [[noreturn, gnu::always_inline]] static void Fail(Failure, Range) { throw ValueFault(); }
-    [[noreturn, gnu::always_inline]] static void FailOperand(std::string_view, Range, Range) {
-        throw ValueFault();
-    }
+    // A failure that the pass returns from instead of throwing: nothing to record.
+    static void Record(Failure, Range) {}
+    static void RecordOperand(std::string_view, Range, Range) {}
     [[noreturn, gnu::always_inline]] static void FailPower(double, double, Range) {
         throw ValueFault();
     }
@@ -68,10 +68,22 @@ struct NoPlaces {
 struct Places {
     static constexpr bool kPlaces = true;
     using Range = TextRange;
+    // Each item's place, left unset as the program's own arrays are (every item is set before
+    // it is read): bounds without initializers, so that a level does not first write zeros
+    // into all of its 512 places.
     struct Items {
-        std::array<TextRange, TokenList::extent> at;
-        TextRange operator[](std::int32_t item) const { return at[static_cast<std::size_t>(item)]; }
-        void Set(std::int32_t item, TextRange range) { at[static_cast<std::size_t>(item)] = range; }
+        struct Bounds {
+            std::size_t from;
+            std::size_t to;
+        };
+        std::array<Bounds, TokenList::extent> at;
+        TextRange operator[](std::int32_t item) const {
+            const Bounds& bounds = at[static_cast<std::size_t>(item)];
+            return {bounds.from, bounds.to};
+        }
+        void Set(std::int32_t item, TextRange range) {
+            at[static_cast<std::size_t>(item)] = {range.from, range.to};
+        }
     };
 
     LevelPlaces level;
@@ -91,9 +103,11 @@ struct Places {
     static TextRange Through(const Items& where, std::int32_t item, std::int32_t count);
 
     [[noreturn]] void Fail(Failure kind, TextRange range, std::string_view function = {}) const;
-    // An operand text at `token`, with its signs at `place`, that is no number: a stray exit
-    // symbol in it, a number too large for a Double, or no number at all.
-    [[noreturn]] void FailOperand(std::string_view text, TextRange token, TextRange place) const;
+    // Records a failure as Fail does, for a pass that then returns from it instead of throwing.
+    void Record(Failure kind, TextRange range, std::string_view function = {}) const;
+    // Records an operand text at `token`, with its signs at `place`, that is no number: a stray
+    // exit symbol in it, a number too large for a Double, or no number at all.
+    void RecordOperand(std::string_view text, TextRange token, TextRange place) const;
     // A power with no finite value: a zero raised to a negative power divides by zero.
     [[noreturn]] void FailPower(double base, double exponent, TextRange range) const;
     // A word operator that failed: an operand outside the 32-bit integers, or MOD by zero.

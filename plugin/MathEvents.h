@@ -15,10 +15,10 @@ namespace tallyline {
 
 namespace math {
 // A function of one value, the commonest call, applied without the passes or the trap: when
-// ParentSymbol, a Text of three bytes whose text is `name`, names a function and the function's
-// value at x, finite, is finite, ParentSymbol becomes it and the result is true; otherwise nothing
-// changes.
-bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol);
+// ParentSymbol names a function and the function's value at x, finite, is finite, ParentSymbol
+// becomes it and the result is true; otherwise nothing changes. Its tests stay out of the
+// resolver's loop, into which the caller is inlined.
+bool ApplyToOneValue(double x, Value& ParentSymbol) noexcept;
 
 // Whether ParentSymbol is a symbol of one byte (an operator): a level behind one gives its
 // value as it is.
@@ -51,9 +51,7 @@ public:
             x = digit(0);
         } else if (text.size() == 2 && digit(0) <= 9 && digit(1) <= 9) {
             x = digit(0) * 10 + digit(1);
-        } else if (const std::optional<double> plain = ParsePlainDecimal(text)) {
-            x = *plain;
-        } else {
+        } else if (!ReadPlainDecimal(text, x)) {
             return false;
         }
         ::new (&slot) Value(x);  // the slot is Empty: nothing to release
@@ -74,11 +72,7 @@ public:
                 ::new (&ExpressionResult) Value(x);
                 return;
             }
-            // Every function's name has three letters; any other parent goes on at once.
-            if (ParentSymbol.kind() == Value::Kind::Text) {
-                const std::string_view name = ParentSymbol.text();
-                if (name.size() == 3 && math::ApplyToOneValue(x, name, ParentSymbol)) return;
-            }
+            if (math::ApplyToOneValue(x, ParentSymbol)) return;
         }
         // A copy of the view for the call, made here alone: the engine's own view then need
         // not be kept in memory for the answers above.

@@ -84,13 +84,23 @@ namespace math {
                   ReportError, ParentSymbol);
 }
 
-[[gnu::noinline]] bool ApplyToOneValue(double x, std::string_view name, Value& ParentSymbol) {
-    const std::int32_t symbol = SymbolIndexOfThreeBytes(name);
-    if (symbol < 0 || Entry(symbol).role != Role::Function) return false;
-    const double y = Unchecked(symbol, x);
-    if (!std::isfinite(y)) return false;
-    ParentSymbol = Value(y);
-    return true;
+// Said noexcept, so that the resolver's loop keeps no state for an exception from the call.
+[[gnu::noinline]] bool ApplyToOneValue(double x, Value& ParentSymbol) noexcept {
+    try {
+        // Every function's name has three letters; any other parent goes on at once.
+        if (ParentSymbol.kind() != Value::Kind::Text) return false;
+        const std::string_view name = ParentSymbol.text();
+        if (name.size() != 3) return false;
+        // No function (-1) gives NaN: the one test below.
+        const double y = Unchecked(FunctionOfThreeBytes(name.data()), x);
+        if (!std::isfinite(y)) return false;
+        // A Text of three bytes holds nothing on the heap: the number is made in its place,
+        // with nothing to release.
+        ::new (&ParentSymbol) Value(y);
+        return true;
+    } catch (...) {
+        return false;  // not reached: text() throws only for a value that is no Text
+    }
 }
 
 }  // namespace math

@@ -3,7 +3,9 @@
 #include <tallyline/values/Value.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +105,16 @@ constexpr const SymbolEntry& Entry(std::int32_t symbol) {
     return kSymbols[static_cast<std::size_t>(symbol)];
 }
 
+// The roles alone, a byte a symbol: read without the stride of the entries.
+inline constexpr std::array<Role, kSymbols.size()> kRoles = [] {
+    std::array<Role, kSymbols.size()> roles{};
+    for (std::size_t k = 0; k < kSymbols.size(); ++k) roles[k] = kSymbols[k].role;
+    return roles;
+}();
+constexpr Role RoleOf(std::int32_t symbol) {
+    return kRoles[static_cast<std::size_t>(symbol)];
+}
+
 namespace detail {
 
 // A text of up to three bytes, case folded, packed with its length into one number.
@@ -179,14 +191,74 @@ inline std::int32_t SymbolIndexOf(std::string_view text) {
     return index;
 }
 
-// SymbolIndexOf for a text known to have three bytes, such as a function's name: keyed at once,
-// without the tests of the size.
-inline std::int32_t SymbolIndexOfThreeBytes(std::string_view text) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]) | 0x20u; };
-    const std::uint32_t key = 3u << 24 | at(0) << 16 | at(1) << 8 | at(2);
-    const std::int32_t index = detail::kHashSlots[detail::Slot(key)];
-    if (index < 0 || detail::kKeys[static_cast<std::size_t>(index)] != key) return -1;
-    return index;
+namespace detail {
+
+// The key of a name of three bytes, bit 5 set in each byte as in LetterKey, its first byte the
+// lowest: the order the bytes stand in on a little-endian machine (NameKeyOfBlock).
+constexpr std::uint32_t NameKey(const char* name) {
+    const auto at = [&](int k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(name[k]));
+    };
+    return (at(0) | at(1) << 8 | at(2) << 16) | 0x202020u;
+}
+
+// The functions, every one of three letters, by a multiplicative hash of NameKey into 64 slots,
+// each slot with the key it holds, so that a name is looked up with one compare and no test of
+// the symbol's role. An empty slot holds function -1 and a key no name gives.
+struct FunctionSlot {
+    std::uint32_t key = 0;
+    std::int8_t function = -1;
+};
+constexpr std::uint32_t FunctionSlotOf(std::uint32_t key, std::uint32_t multiplier) {
+    return (key * multiplier) >> 26;
+}
+// The first odd multiplier from a fixed start that puts no two functions in one slot.
+inline constexpr std::uint32_t kFunctionMultiplier = [] {
+    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        std::array<bool, 64> taken{};
+        bool clash = false;
+        for (std::size_t k = 0; k < kSymbols.size() && !clash; ++k) {
+            if (kSymbols[k].role != Role::Function) continue;
+            if (kSymbols[k].text.size() != 3) throw "a function name not of three bytes";
+            bool& slot = taken[FunctionSlotOf(NameKey(kSymbols[k].text.data()), multiplier)];
+            clash = slot;
+            slot = true;
+        }
+        if (!clash) return multiplier;
+    }
+}();
+inline constexpr std::array<FunctionSlot, 64> kFunctionSlots = [] {
+    std::array<FunctionSlot, 64> slots{};
+    for (std::size_t k = 0; k < kSymbols.size(); ++k) {
+        if (kSymbols[k].role != Role::Function) continue;
+        const std::uint32_t key = NameKey(kSymbols[k].text.data());
+        slots[FunctionSlotOf(key, kFunctionMultiplier)] = {key, static_cast<std::int8_t>(k)};
+    }
+    return slots;
+}();
+
+// NameKey of the three bytes at `name`, which may read a fourth byte after them: on a
+// little-endian machine one load of four bytes, the last one masked off, instead of one a byte.
+inline std::uint32_t NameKeyOfBlock(const char* name) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, name, sizeof word);
+        return (word & 0xFFFFFFu) | 0x202020u;
+    } else {
+        return NameKey(name);
+    }
+}
+
+}  // namespace detail
+
+// The function symbol that a name of three bytes is, without regard to letter case, or -1: for
+// a function's name, keyed at once, without the tests of the size or of the symbol's role.
+// `name` is followed by a fourth byte that can be read (a short text in a Value has 16).
+inline std::int32_t FunctionOfThreeBytes(const char* name) {
+    const std::uint32_t key = detail::NameKeyOfBlock(name);
+    const detail::FunctionSlot& slot =
+        detail::kFunctionSlots[detail::FunctionSlotOf(key, detail::kFunctionMultiplier)];
+    return slot.key == key ? slot.function : -1;
 }
 
 }  // namespace tallyline::math
