@@ -46,7 +46,7 @@ struct Level {
     std::size_t base = 0;
     std::size_t count = 0;
     const ClassTable* classes = nullptr;  // the byte classes for its exit symbol
-    Value* parent = nullptr;              // ParentSymbol of its events
+    Value* parent = nullptr;              // ParentSymbol of its events, set at each push
     std::int32_t exitIndex = -1;          // -1 for a level without an exit symbol
     std::uint32_t depth = 0;              // its index in the level stack, set once
     Value parentHolder;                   // ParentSymbol of its nodes, kept from node to node
@@ -86,6 +86,13 @@ enum class Stop {
 template <typename Owner>
 constexpr bool ReadsOperands = requires(Value& slot, std::string_view text) {
     { Owner::ReadOperand(slot, text) } -> std::same_as<bool>;
+};
+
+// Whether the owner promises never to write into a ParentSymbol that is Empty: a record's holder,
+// the parent of its nodes behind no token, then stays Empty, with nothing to clear at a pop.
+template <typename Owner>
+constexpr bool LeavesEmptyParentEmpty = requires {
+    requires Owner::LeavesEmptyParentEmpty;
 };
 
 // Empties slots first[0 .. end).
@@ -163,6 +170,12 @@ public:
               Value& ParentSymbol);
 
 private:
+    // Whether a nested level's ParentSymbol is the enclosing level's last token itself, in its
+    // slot, rather than a copy in the enclosing record's holder that goes back to the slot at
+    // the close: no copy either way. An owner that wants places keeps the copy, since it reads
+    // the enclosing level's tokens beside ParentSymbol at Finalize.
+    static constexpr bool kParentInSlot = !WantsPlaces<Owner>;
+
     // What stays the same for the whole resolution, copied into the loop's locals: the
     // compiler then keeps it in registers, where a token stored through its bytes (which may
     // alias anything) does not make it load the members again.
@@ -454,7 +467,18 @@ template <SymbolKind Kind>
             Place(f, c, c.count, from, to);
             PutText(f, c.slots[c.count++], from, to);
         }
-        if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
+        if constexpr (kParentInSlot) {
+            // Behind no token the parent is the holder, Empty or as the previous node left it;
+            // should the slots move at the push, GrowSlots makes the pointer again. The record
+            // exists even for a push past the depth bound, which fails.
+            if (c.count > 0) {
+                c.level[1].parent = c.slots + c.count - 1;
+            } else {
+                c.level[1].parent = &c.level->parentHolder;
+            }
+        } else {
+            if (c.count > 0) c.level->parentHolder = c.slots[c.count - 1];
+        }
         PushNested(f, c, found.index, found.table, to, c.at);
     } else {
         if (from < to) StoreOperand(f, c, from, to);
@@ -482,11 +506,11 @@ template <typename Owner>
         }
         throw resolver::LevelFault();
     }
-    // Room for as many records as the text can open (one a byte, up to the depth bound) in one
-    // allocation, instead of a doubling vector's series of them, which would hold more at the
-    // bound.
+    // Room for as many records as the text can open (one a byte, up to the depth bound, and the
+    // one past it, whose parent an enter symbol sets before its push fails) in one allocation,
+    // instead of a doubling vector's series of them, which would hold more at the bound.
     const std::size_t most =
-        std::min<std::size_t>(text_.size() + 1, resolver::kMaxNestedLevels + 1);
+        std::min<std::size_t>(text_.size() + 1, resolver::kMaxNestedLevels + 2);
     if (work_->levelRoom < most) {
         work_->levels.reserve(most);
         work_->levelRoom = work_->levels.capacity();
@@ -569,6 +593,14 @@ void Resolution<Owner>::GrowSlots(std::size_t end) {
     work_->slotCount = end;
     for (std::size_t k = 0; k < work_->levelCount; ++k) {
         levels_[k].slots = work_->slots.data() + levels_[k].base;
+    }
+    // A parent in a slot moved with it. A record above the pushing level gets its own at its
+    // push; its count, from an earlier push, keeps the pointer inside the stack meanwhile.
+    if constexpr (kParentInSlot) {
+        for (std::size_t k = 1; k < work_->levelCount; ++k) {
+            const resolver::Level& below = levels_[k - 1];
+            if (below.count > 0) levels_[k].parent = below.slots + below.count - 1;
+        }
     }
 }
 
@@ -685,7 +717,13 @@ template <typename Owner>
                                                                   bool& reported) {
     Value& result = c.slots[-1];
     Complete(f, c, reported, result);
-    PopRecord(f, *c.level);
+    if constexpr (kParentInSlot && resolver::LeavesEmptyParentEmpty<Owner>) {
+        // Its holder was never written: nothing to clear.
+        assert(c.level->parentHolder.IsEmpty() && "an owner that leaves Empty parents wrote one");
+        --f.state->openLevels;
+    } else {
+        PopRecord(f, *c.level);
+    }
     const std::size_t open = EnterOf(f, c).from;
     resolver::Level& level = *--c.level;
     c.slots = level.slots;
@@ -693,7 +731,9 @@ template <typename Owner>
     c.classes = level.classes;
     if (c.count >= resolver::kTokenSlots) Fail(f, ScanFault::TooManyTokens, open, c.at);
     if (reported) return false;
-    if (c.count > 0) c.slots[c.count - 1] = level.parentHolder;
+    if constexpr (!kParentInSlot) {
+        if (c.count > 0) c.slots[c.count - 1] = level.parentHolder;
+    }
     // The result stands where the next token goes: counting it stores it, with no move.
     if (!result.IsEmpty()) {
         Place(f, c, c.count, open, c.at);

@@ -37,6 +37,8 @@ public:
     static constexpr bool LeavesSpareSlotsEmpty = true;
     // Operands are read as they are stored (ReadOperand), or at Finalize.
     static constexpr bool HearsEnumSymbols = false;
+    // Finalize writes only a parent that names a function.
+    static constexpr bool LeavesEmptyParentEmpty = true;
 
     // A plain decimal operand, the commonest, becomes its Double as it is stored, the one time
     // it is read: every pass reads the Double as it would read the text. Any other operand is
