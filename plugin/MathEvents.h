@@ -23,9 +23,8 @@ bool ApplyToOneValue(double x, Value& ParentSymbol) noexcept;
 // Whether ParentSymbol is a symbol of one byte (an operator): a level behind one gives its
 // value as it is.
 inline bool IsOperatorOfOneByte(const Value& ParentSymbol) {
-    if (ParentSymbol.kind() != Value::Kind::Text) return false;
-    const std::string_view text = ParentSymbol.text();
-    return text.size() == 1 && detail::kOneByte[static_cast<unsigned char>(text[0])] >= 0;
+    const int byte = ParentSymbol.OneByte();
+    return byte >= 0 && detail::kOneByte[static_cast<std::size_t>(byte)] >= 0;
 }
 }  // namespace math
 
