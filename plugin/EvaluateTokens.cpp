@@ -94,12 +94,23 @@ static_assert([] {
 }());
 
 // Inlined into pass 1, its one caller, whatever the compiler's estimate: a call per token costs.
+// OneByteFirst: an operator of one byte is looked for before the Text's own tests.
+template <bool OneByteFirst>
 [[gnu::always_inline]] inline Reading Read(const Value& token) {
     using Kind = Reading::Kind;
     // Tested in this order, as a chain rather than a switch, whose order the compiler chooses:
     // every operator token is a Text, and an Int32 token is rare.
     const Value::Kind kind = token.kind();
     if (kind == Value::Kind::Double) return {Kind::Number, -1, token.number()};
+    // An operator of one byte, the commonest Text, by the table at once.
+    if constexpr (OneByteFirst) {
+        if (const int byte = token.OneByte(); byte >= 0) {
+            if (const std::int32_t symbol = detail::kOneByte[static_cast<std::size_t>(byte)];
+                symbol >= 0) {
+                return {Kind::Symbol, symbol};
+            }
+        }
+    }
     if (kind == Value::Kind::Text) {
         const std::string_view text = token.text();
         // A symbol of one byte is found by the table at once.
@@ -140,7 +151,9 @@ bool FoldSigns(ConstTokenList t, std::int32_t count, Program<P>& p) {
     for (std::int32_t r = 0; r < count; ++r) {
         const bool last = r == count - 1;
         const Value& value = t[static_cast<std::size_t>(r)];
-        const Reading token = Read(value);
+        // The plain pass alone: in the report's, which keeps places beside, it costs more than
+        // it saves.
+        const Reading token = Read<!P::kPlaces>(value);
         const bool isNumber = token.kind == Kind::Number;
         if (isNumber && afterNumber) {
             places.Record(Failure::AdjacentOperands, P::Join(p.where[w - 1], places.Token(r)));

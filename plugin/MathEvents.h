@@ -23,9 +23,8 @@ bool ApplyToOneValue(double x, Value& ParentSymbol) noexcept;
 // Whether ParentSymbol is a symbol of one byte (an operator): a level behind one gives its
 // value as it is.
 inline bool IsOperatorOfOneByte(const Value& ParentSymbol) {
-    if (ParentSymbol.kind() != Value::Kind::Text) return false;
-    const std::string_view text = ParentSymbol.text();
-    return text.size() == 1 && detail::kOneByte[static_cast<unsigned char>(text[0])] >= 0;
+    const int byte = ParentSymbol.OneByte();
+    return byte >= 0 && detail::kOneByte[static_cast<std::size_t>(byte)] >= 0;
 }
 }  // namespace math
 
@@ -53,6 +52,13 @@ public:
             x = digit(0);
         } else if (text.size() == 2 && digit(0) <= 9 && digit(1) <= 9) {
             x = digit(0) * 10 + digit(1);
+        } else if (text.size() == 3 && text[1] == '.' && digit(0) <= 9 && digit(2) <= 9) {
+            // One or two digits, a point and one more, as a sum's terms often are: the value
+            // ReadPlainDecimal gives, the digits as one integer divided by ten, without its loops.
+            x = (digit(0) * 10 + digit(2)) / 10.0;
+        } else if (text.size() == 4 && text[2] == '.' && digit(0) <= 9 && digit(1) <= 9 &&
+                   digit(3) <= 9) {
+            x = (digit(0) * 100 + digit(1) * 10 + digit(3)) / 10.0;
         } else if (!ReadPlainDecimal(text, x)) {
             return false;
         }

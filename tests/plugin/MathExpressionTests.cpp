@@ -2,6 +2,7 @@
 #include <tallyline/plugin/MathPlugin.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -335,6 +336,45 @@ TEST(MathPlugin, EvaluationsInARowAreIndependent) {
 }
 
 // Zero results are +0, however the zero came about, with or without word operators.
+// Every operand of one or two digits, a point and one more, alone and in a sum, is the correctly
+// rounded Double of its text; a text of that size that is no plain decimal is no number.
+TEST(MathPlugin, ShortDecimalOperandsAreCorrectlyRounded) {
+    MathPlugin plugin;
+    std::vector<std::string> texts;
+    for (char a = '0'; a <= '9'; ++a) {
+        for (char c = '0'; c <= '9'; ++c) {
+            texts.push_back({a, '.', c});
+            for (char b = '0'; b <= '9'; ++b) texts.push_back({a, b, '.', c});
+        }
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        // The operand alone, first in a sum, last in one, and behind a sign.
+        std::string first = text;
+        first += "+0";
+        std::string last = "0+";
+        last += text;
+        std::string negative = "-";
+        negative += text;
+        for (const std::string& expression : {text, first, last, negative}) {
+            bool isError = true;
+            const Value value = plugin.MathExpression(expression, isError);
+            ASSERT_FALSE(isError) << expression;
+            const double sign = expression[0] == '-' ? -1.0 : 1.0;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(value.number()),
+                      std::bit_cast<std::uint64_t>(0.0 + sign * expected))
+                << expression;
+        }
+    }
+    for (const char* text : {"1..", "..1", "1.x", "x.1", "1.2.", "12..", ".1.", "1.:", "1:.5",
+                             "1:5", "12:3", "1/.5x"}) {
+        bool isError = false;
+        plugin.MathExpression(text, isError);
+        EXPECT_TRUE(isError) << text;
+    }
+}
+
 TEST(MathPlugin, NoResultIsNegativeZero) {
     MathPlugin plugin;
     for (const char* text : {"-0", "0*-1", "-0+-0", "-(0)", "(0*-1)", "-0*1-0", "-sqr(0)", "0/-5",

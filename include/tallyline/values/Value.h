@@ -84,6 +84,13 @@ public:
     Kind kind() const { return kind_; }
     bool IsEmpty() const { return kind_ == Kind::Empty; }
 
+    // The byte of a Text of one byte, or -1 for any other value: an operator token read
+    // without text()'s tests of the kind and of where the bytes live.
+    int OneByte() const noexcept {
+        return kind_ == Kind::Text && size_ == 1
+                   ? static_cast<unsigned char>(payload_.inline_text[0])
+                   : -1;
+    }
     std::string_view text() const {
         if (kind_ != Kind::Text) throw ValueFault();
         return {OnHeap() ? payload_.heap : payload_.inline_text, size_};
