@@ -2,8 +2,8 @@
 #include <tallyline/plugin/MathPlugin.h>
 
 #include <bit>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <random>
@@ -335,7 +335,6 @@ TEST(MathPlugin, EvaluationsInARowAreIndependent) {
     }
 }
 
-// Zero results are +0, however the zero came about, with or without word operators.
 // Every operand of one or two digits, a point and one more, alone and in a sum, is the correctly
 // rounded Double of its text; a text of that size that is no plain decimal is no number.
 TEST(MathPlugin, ShortDecimalOperandsAreCorrectlyRounded) {
@@ -348,8 +347,9 @@ TEST(MathPlugin, ShortDecimalOperandsAreCorrectlyRounded) {
         }
     }
     for (const std::string& text : texts) {
-        double expected = 0;
-        std::from_chars(text.data(), text.data() + text.size(), expected);
+        // The C library's reading, in the "C" locale the tests run in: every library the
+        // tests are built with has it, unlike a floating-point std::from_chars.
+        const double expected = std::strtod(text.c_str(), nullptr);
         // The operand alone, first in a sum, last in one, and behind a sign.
         std::string first = text;
         first += "+0";
@@ -375,6 +375,7 @@ TEST(MathPlugin, ShortDecimalOperandsAreCorrectlyRounded) {
     }
 }
 
+// Zero results are +0, however the zero came about, with or without word operators.
 TEST(MathPlugin, NoResultIsNegativeZero) {
     MathPlugin plugin;
     for (const char* text : {"-0", "0*-1", "-0+-0", "-(0)", "(0*-1)", "-0*1-0", "-sqr(0)", "0/-5",
