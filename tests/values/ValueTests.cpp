@@ -111,5 +111,47 @@ TEST(ValueHeap, OnlyALongTextHoldsABlockWhateverItWasBefore) {
     }
 }
 
+// Clear and OneByte on every kind and size of Value: Clear leaves Empty, with no block held, and
+// may be called again; OneByte gives the byte of a one-byte Text (any byte, 0 and 0xFF too)
+// and -1 for every other value.
+TEST(ValueMembers, ClearAndOneByteOnEveryKind) {
+    const auto live = [] { return liveArrayBlocks.load(std::memory_order_relaxed); };
+    struct Row {
+        const char* name;
+        Value value;
+        int oneByte;
+    };
+    const Row rows[] = {
+        {"Empty", Value(), -1},
+        {"Double", Value(2.5), -1},
+        {"Int32", Value(std::int32_t{7}), -1},
+        {"empty text", Value(""), -1},
+        {"one byte", Value("+"), '+'},
+        {"a zero byte", Value::FromText(std::string_view("\0", 1)), 0},
+        {"byte 0xFF", Value::FromText("\xFF"), 0xFF},
+        {"two bytes", Value("OR"), -1},
+        {"16 bytes", Value(std::string(16, 'a')), -1},
+        {"17 bytes", Value(std::string(17, 'a')), -1},
+        {"40 bytes", Value(std::string(40, 'a')), -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.value.OneByte(), row.oneByte);
+        const std::int64_t before = live();
+        {
+            Value value = row.value;
+            value.Clear();
+            EXPECT_TRUE(value.IsEmpty());
+            EXPECT_EQ(value.OneByte(), -1);
+            EXPECT_EQ(live(), before) << "a cleared value holds no block";
+            value.Clear();
+            EXPECT_TRUE(value.IsEmpty());
+            value = row.value;  // usable again
+            EXPECT_EQ(value.OneByte(), row.oneByte);
+        }
+        EXPECT_EQ(live(), before);
+    }
+}
+
 }  // namespace
 }  // namespace tallyline
